@@ -1,0 +1,46 @@
+// core/command_loop.h
+#pragma once
+#include <cstdint>
+
+// Keys come from the keyboard, a command file being sourced or a
+// keyboard macro being replayed.  Every error takes one road back to
+// the innermost command loop: AbortCommand and AbortWithReload throw a
+// CommandUnwind, and only RunCommandLoop catches it.
+
+constexpr int typeahead_size = 20;
+
+enum UnwindCode {
+    UnwindFirst = 0,
+    UnwindReload = 1,  // error; the working line is reloaded from its stored text
+    UnwindError = 2,
+    UnwindLeave = 3,   // exit-mirl: leave this command loop
+};
+
+struct CommandUnwind {
+    int code;
+};
+
+using KeySource = int (*)();
+
+extern int         last_key;
+extern int         pending_key;  // -1 when empty
+extern KeySource   key_source;
+extern int16_t     input_waiting;
+extern int16_t     error_displayed;
+extern int16_t     recursive_edit_depth;
+extern int16_t     sourcing;
+extern int         command_file;  // descriptor of the file `source` runs, 0 for none
+
+int  ReadKeyboardChar();
+int  ReadRawChar();   // -1 at the end of a command file
+int  PushBackChar(int ch);
+int  InputPending();
+int  ReadKey();
+int  NextCommandKey();
+void RunCommandLoop(bool first_time);
+void EnterRecursiveEdit();
+
+[[noreturn]] void AbortCommand(const char* format, ...);
+[[noreturn]] void AbortWithReload(const char* format, ...);
+[[noreturn]] void Unwind(int code);  // no message, no bell
+void              ConfirmOrAbort(const char* format, ...);

@@ -1,0 +1,37 @@
+// display/terminal.h
+#pragma once
+
+// The only code that knows the console's control sequences.  Two
+// drivers stand behind terminal_ops: the H19's, byte for byte, when
+// TERM begins with "h19", and an ANSI one for every other terminal.
+
+struct TerminalOps {
+    void (*TermMoveCursor)(int row, int column);
+    void (*TermInitialize)();
+    void (*TermSetInsertMode)(int on);
+    void (*TermSetStandout)(int on);
+    void (*TermInsertLines)(int count, int bottom);
+    void (*TermDeleteLines)(int count, int bottom);
+    void (*TermWriteSpaces)(int count);
+    void (*TermSetSpeed)(int speed);
+    void (*TermReset)();
+    void (*TermClearToEndOfLine)();
+    void (*TermClearScreen)();
+    void (*TermDeleteChars)(int count);
+    void (*TermWriteRange)(const char* first, const char* last);
+};
+
+extern TerminalOps terminal_ops;
+extern int screen_lines;
+extern int screen_columns;
+extern int can_move_lines;
+extern int can_edit_chars;
+extern int can_insert_chars;
+extern int bell_pending;
+
+void InitTerminalSize();  // refuses a terminal too small, before touching it
+int  OpenTerminal();
+void TermReset();
+void TermPutChar(int c);
+int  TermCost(int operation);
+void RingBell();

@@ -1,0 +1,11 @@
+// platform/keyboard.h
+#pragma once
+
+// Keys arrive as bytes: from the terminal in raw mode when standard
+// input is one, else from standard input as it is, so the editor can
+// be scripted.
+
+void KeyboardOpen();      // raw mode when standard input is a terminal
+void KeyboardRestore();   // reached from every way out, signals included
+bool KeyWaiting();        // never blocks
+int  KeyboardReadByte();  // -1 at the end of input or on hang-up

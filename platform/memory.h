@@ -1,0 +1,13 @@
+// platform/memory.h
+#pragma once
+#include <cstddef>
+
+// The allocator that AllocateMemory and the line blocks ask.  A test
+// can make it fail after a number of further successes.
+
+void* PlatformAllocate(size_t size);  // zero-filled, null on failure
+void* PlatformResize(void* memory, size_t size);
+void  PlatformRelease(void* memory);
+
+extern long allocation_failure_countdown;  // < 0: never fail; 0: fail now
+extern long allocation_size_limit;         // < 0: none; bigger requests fail

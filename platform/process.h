@@ -1,0 +1,13 @@
+// platform/process.h
+#pragma once
+
+// Process life: exit with a status, and the outside events that end
+// the editor (hang-up, termination) or suspend it.
+
+[[noreturn]] void PlatformExit(int status);
+void InstallSignalHandlers(void (*fatal_cleanup)());
+bool TerminationRequested();  // SIGHUP or SIGTERM arrived
+void SuspendProcess();        // job control: stop until resumed
+long ElapsedHundredths();     // time of day in hundredths of a second
+
+extern long swap_block_limit;  // blocks the swap file may use; a test sets 506

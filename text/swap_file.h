@@ -1,0 +1,19 @@
+// text/swap_file.h
+#pragma once
+#include "text/line.h"
+
+// The text of every line lives in one append-only file, reached through
+// a cache of three 512-byte blocks.
+
+constexpr int swap_block_size = 512;
+
+extern SwapAddress swap_next;
+extern int         swap_block_left;
+
+void        OpenSwapFile();
+void        CloseSwapFile();  // also removes the file
+char*       SwapBlockPointer(SwapAddress address, bool for_writing);
+void        TransferBlock(long block, char* buffer, bool writing);
+char*       ReadText(SwapAddress address, char* target);
+SwapAddress StoreText(const char* text);
+void        SetLineText(Line* line, const char* text);
