@@ -16,9 +16,3 @@ long FileSeekEnd(int handle);
 void FileClose(int handle);
 bool FileRemove(const char* name);
 long long FileIdentity(const char* name);  // device and inode; -1 when none
-
-// The swap file: created owner-only, never through a symbolic link,
-// locked against another editor; the temporary directory when the
-// current one cannot hold it.  Returns the descriptor, -1 on failure.
-int  SwapFileOpen(const char* preferred_name, std::string* chosen_name);
-void SwapFileClose(int handle, const std::string& name);

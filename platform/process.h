@@ -9,5 +9,3 @@ void InstallSignalHandlers(void (*fatal_cleanup)());
 bool TerminationRequested();  // SIGHUP or SIGTERM arrived
 void SuspendProcess();        // job control: stop until resumed
 long ElapsedHundredths();     // time of day in hundredths of a second
-
-extern long swap_block_limit;  // blocks the swap file may use; a test sets 506

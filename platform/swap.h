@@ -1,0 +1,16 @@
+// platform/swap.h
+#pragma once
+#include <string>
+
+// The swap file holds every text being edited, so it is created
+// owner-only, never through a symbolic link, and locked against another
+// running editor; when the current directory cannot hold it, a private
+// file in the temporary directory is used instead.
+
+// Opens (creating or emptying) the swap file; returns the descriptor,
+// or -1 with chosen_name set to the name that could not be used.
+int  SwapFileOpen(const char* preferred_name, std::string* chosen_name);
+void SwapFileClose(int handle);
+void SwapFileRemove();  // also safe from a signal handler
+
+extern long swap_block_limit;  // blocks the file may use; a test sets 506
