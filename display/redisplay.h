@@ -8,6 +8,7 @@
 extern int redraw_mode_lines;
 extern Line* const UnknownLine;  // equals no line or buffer: the row must be redrawn
 
+void InitRowStates();  // called once by ScreenInit
 void Redisplay();
 void UpdateWindow(Window* window, int top_row);
 void UpdateLine(Window* window, int row);
