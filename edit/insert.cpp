@@ -1,20 +1,327 @@
 // edit/insert.cpp
+// Everything that puts text into a buffer: typed characters, line
+// breaks, copied indentation, quoted and octal characters, over-writing,
+// and the multi-line insertion that yank and copy-region use.
+//
+// Typing changes only line_buffer; a line reaches the swap file when the
+// point leaves it (MovePoint) or when a line break cuts it.  Every limit
+// is tested before the first character moves, so a refused insertion
+// leaves the text exactly as it was.
+
 #include "edit/insert.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/command_loop.h"
 #include "core/commands.h"
+#include "core/definitions.h"
+#include "edit/motion.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "text/mark.h"
+#include "text/swap_file.h"
 
-void     InsertChars(int, char*, int, int32_t, int) {}
-void     InsertChar(int) {}
-void     InsertString(const char*) {}
-void     CopyIndentation(const char*) {}
-void     InsertNewline() {}
-void     CopyWithLimit(char*, int, const char*) {}
-Position InsertText(Line*, int, Line*, int, Line*, int, Buffer*) { return Position{nullptr, 0}; }
-bool     IsBlank(const char*) { return true; }
+// ---------------------------------------------------------------------
+// Limits
 
-void CharToOctalInsert() {}
-void Newline() {}
-void NewlineAndBackup() {}
-void NewlineAndIndent() {}
-void QuoteChar() {}
-void ReplaceChar() {}
-void SelfInsert() {}
+bool CopyFits(int at, size_t length)
+{
+    // A copied character may land at index max_copied_line - 1 at most;
+    // copying nothing never overflows, even onto a full typed line.
+    return length == 0 || static_cast<size_t>(at) + length <= static_cast<size_t>(max_copied_line);
+}
+
+void RefuseTooLong()
+{
+    // The reload that follows must find what was typed on the point line,
+    // so it is written back first.
+    SaveLineBuffer();
+    AbortWithReload("line too long");
+}
+
+// ---------------------------------------------------------------------
+// Primitives
+
+void InsertChars(int ch, char* text, int at, int32_t count, int size)
+{
+    if (count <= 0)
+        return;
+    size_t length = std::strlen(text);
+    if (static_cast<int64_t>(length) + count >= size)
+        AbortCommand("line too long");
+    std::memmove(text + at + count, text + at, length - static_cast<size_t>(at) + 1);
+    std::memset(text + at, ch, static_cast<size_t>(count));
+}
+
+void InsertChar(int ch)
+{
+    int32_t count = repeat_count;
+    if (count <= 0)
+        return;
+    Buffer* buffer = current_buffer;
+    int index = buffer->point_index;
+    InsertChars(ch, line_buffer, index, count, line_buffer_size);
+    SetModified(buffer);
+    SetLineChanged(buffer->point_line);
+    AdjustMarksForInsertion(buffer->point_line, index, buffer->point_line, index + count);
+    buffer->point_index = index + count;
+}
+
+// Inserts length characters of text at point as one change.
+static void InsertRun(const char* text, size_t length)
+{
+    if (length == 0)
+        return;
+    Buffer* buffer = current_buffer;
+    int index = buffer->point_index;
+    if (std::strlen(line_buffer) + length >= static_cast<size_t>(line_buffer_size))
+        AbortCommand("line too long");
+    for (size_t i = 0; i < length; ++i)
+        InsertChars(text[i], line_buffer, index + static_cast<int>(i), 1, line_buffer_size);
+    buffer->point_index = index + static_cast<int>(length);
+    SetModified(buffer);
+    AdjustMarksForInsertion(buffer->point_line, index, buffer->point_line, buffer->point_index);
+    SetLineChanged(buffer->point_line);
+}
+
+void InsertString(const char* text)
+{
+    // Line breaks are dropped; the rest is checked as a whole first, so
+    // a string that does not fit changes nothing.
+    std::string kept;
+    for (const char* p = text; *p != '\0'; ++p)
+        if (*p != '\n')
+            kept.push_back(*p);
+    InsertRun(kept.data(), kept.size());
+}
+
+void CopyIndentation(const char* text)
+{
+    // Copied out first: text may be the working line itself.
+    std::string indentation(text, std::strspn(text, " \t"));
+    InsertRun(indentation.data(), indentation.size());
+}
+
+void InsertNewline()
+{
+    int32_t count = repeat_count;
+    repeat_count = 1;
+    if (count <= 0)
+        return;
+    Buffer* buffer = current_buffer;
+    Position start = GetPoint();
+
+    // At the start of a line the breaks go at the end of the line above,
+    // so the line that held the point keeps its record and its marks.
+    bool stepped_back = false;
+    if (buffer->point_index == 0 && buffer->point_line != buffer->first_line) {
+        BackwardChar();
+        stepped_back = true;
+    }
+
+    std::string tail(line_buffer + buffer->point_index);
+    SetModified(buffer);
+
+    // The new lines share one stored empty text; texts are never changed
+    // in place, so sharing is safe and costs the swap file one unit.
+    SwapAddress empty = StoreText("");
+    Line* last = buffer->point_line;
+    for (int32_t i = 0; i < count; ++i) {
+        last = NewLineAfter(buffer, last);
+        last->text_address = empty;
+    }
+
+    line_buffer[buffer->point_index] = '\0';
+    SetLineText(buffer->point_line, line_buffer);
+    SetLineChanged(buffer->point_line);
+
+    // The tail reaches the new line's stored text only when line_buffer
+    // is written back, which the SetModified below makes sure of.
+    buffer->point_line = last;
+    buffer->point_index = 0;
+    std::memcpy(line_buffer, tail.c_str(), tail.size() + 1);
+    SetLineChanged(last);
+
+    if (stepped_back)
+        ForwardChar();
+    SetModified(buffer);
+    AdjustMarksForInsertion(start.line, start.index, buffer->point_line, buffer->point_index);
+}
+
+void CopyWithLimit(char* destination, int at, const char* source)
+{
+    // Checked before copying, so destination is never left half written.
+    if (!CopyFits(at, std::strlen(source)))
+        AbortWithReload("line too long");
+    std::memcpy(destination + at, source, std::strlen(source) + 1);
+}
+
+// An index into text, kept inside it.
+static size_t Within(int index, const std::string& text)
+{
+    if (index < 0)
+        return 0;
+    return static_cast<size_t>(index) < text.size() ? static_cast<size_t>(index) : text.size();
+}
+
+Position InsertText(Line* from_line, int from_index, Line* to_line, int to_index,
+                    Line* at_line, int at_index, Buffer* owner)
+{
+    static Position end;
+    SaveLineBuffer();
+
+    // Gather the three pieces: the head of the target line before at_index,
+    // the first source piece, and the target's tail that must follow the
+    // inserted text.
+    char scratch[line_buffer_size];
+    std::string at_text(GetLineText(at_line, scratch));
+    std::string head = at_text.substr(0, Within(at_index, at_text));
+    std::string tail = at_text.substr(head.size());
+    std::string first(GetLineText(from_line, scratch));
+    bool one_line = from_line == to_line;
+    if (one_line)
+        first.resize(Within(to_index, first));
+    first.erase(0, Within(from_index, first));
+
+    std::string last;
+    if (!one_line) {
+        last = GetLineText(to_line, scratch);
+        last.resize(Within(to_index, last));
+    }
+    int start_index = static_cast<int>(head.size());
+    int end_index = static_cast<int>(one_line ? head.size() + first.size() : last.size());
+
+    // Both copies are checked before anything is stored, so an insertion
+    // that would make a line too long is refused whole.
+    if (!CopyFits(start_index, first.size()) || !CopyFits(end_index, tail.size()))
+        RefuseTooLong();
+
+    SetModified(current_buffer);
+
+    // Whole lines share their stored texts; they are built as a detached
+    // chain first and linked in only once all of it exists.
+    PendingChain chain;
+    Line* chain_last = nullptr;
+    if (!one_line) {
+        for (Line* source = from_line->next;; source = source->next) {
+            if (chain_last == nullptr) {
+                chain_last = AllocateLine();
+                chain_last->previous = nullptr;
+                chain_last->next = nullptr;
+                chain_last->text_address = source->text_address | 1;
+                chain.first = chain_last;
+            } else {
+                chain_last = NewLineAfter(nullptr, chain_last);
+                chain_last->text_address = source->text_address | 1;
+            }
+            if (source == to_line)
+                break;
+        }
+    }
+
+    SwapAddress first_address;
+    SwapAddress last_address = 0;
+    if (one_line) {
+        first_address = StoreText((head + first + tail).c_str());
+    } else {
+        first_address = StoreText((head + first).c_str());
+        last_address = StoreText((last + tail).c_str());
+    }
+
+    // Nothing below can fail: link and give the texts.
+    Line* target = at_line;
+    at_line->text_address = first_address;
+    if (!one_line) {
+        Line* follower = at_line->next;
+        at_line->next = chain.first;
+        chain.first->previous = at_line;
+        chain_last->next = follower;
+        if (follower != nullptr)
+            follower->previous = chain_last;
+        else if (owner != nullptr)
+            owner->last_line = chain_last;
+        chain_last->text_address = last_address;
+        target = chain_last;
+        chain.first = nullptr;
+    }
+
+    AdjustMarksForInsertion(at_line, start_index, target, end_index);
+    end = Position{target, end_index};
+    command_kind = KindYank;
+    FetchLineBuffer();
+    return end;
+}
+
+bool IsBlank(const char* text)
+{
+    return text[std::strspn(text, " \t")] == '\0';
+}
+
+// ---------------------------------------------------------------------
+// Commands
+
+void SelfInsert()
+{
+    InsertChar(last_key);
+}
+
+void ReplaceChar()
+{
+    int32_t count = repeat_count;
+    repeat_count = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (line_buffer[current_buffer->point_index] != '\0')
+            DeleteNextChar();
+        InsertChar(last_key);
+    }
+}
+
+void Newline()
+{
+    // Two empty lines below the end of a line are reused rather than
+    // pushed down: RETURN then walks into space left for typing.
+    Buffer* buffer = current_buffer;
+    Line* next = buffer->point_line->next;
+    if (repeat_count == 1 && line_buffer[buffer->point_index] == '\0' && next != nullptr &&
+        LineLength(next) == 0 && next->next != nullptr && LineLength(next->next) == 0) {
+        MoveToLineStart(next);
+        return;
+    }
+    InsertNewline();
+}
+
+void NewlineAndIndent()
+{
+    InsertNewline();
+    Line* above = current_buffer->point_line->previous;
+    if (above == nullptr)
+        return;
+    char scratch[line_buffer_size];
+    std::string indentation(GetLineText(above, scratch));
+    CopyIndentation(indentation.c_str());
+}
+
+void NewlineAndBackup()
+{
+    int32_t count = repeat_count;
+    InsertNewline();
+    repeat_count = count;
+    BackwardChar();
+}
+
+void QuoteChar()
+{
+    int key = key_source();
+    if (key != 0)
+        InsertChar(key);
+}
+
+void CharToOctalInsert()
+{
+    int key = ReadKey();
+    char text[8];
+    std::snprintf(text, sizeof text, "\\%03o", static_cast<unsigned>(key) & 0177u);
+    InsertString(text);
+}

@@ -1,27 +1,473 @@
 // edit/kill.cpp
+// Taking text out of the current buffer: plain deletion, which throws it
+// away, and killing, which keeps it in a ring of ten entries for yank.
+//
+// A kill-buffer entry is a chain of Line records linked by next alone.
+// Killing moves the removed records into the entry as they are, so a
+// large kill rewrites only the texts of its two end lines.  Consecutive
+// kills merge into one entry; every length is checked before the first
+// line is cut, so a kill that cannot merge is refused whole and no
+// killed text is ever dropped.
+
 #include "edit/kill.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/command_loop.h"
 #include "core/commands.h"
+#include "core/definitions.h"
+#include "display/window.h"
+#include "edit/insert.h"
+#include "edit/motion.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "text/mark.h"
+#include "text/swap_file.h"
 
 Line* kill_ring[kill_ring_size] = {};
 int   kill_index = 0;
 
-int   ComparePositions(Line*, int, Line*, int) { return 0; }
-int   ComparePositions(Line*, int, Line*, int, int32_t* distance) { if (distance) *distance = 0; return 0; }
-int   OrderPositions(Line*&, int&, Line*&, int&) { return 0; }
-void  DeleteBetween(Line*, int, Line*, int) {}
-void  UnlinkLines(Line*, Line*) {}
-void  DeleteChars(bool) {}
-Line* CutRange(Line*, int, Line*, int) { return nullptr; }
-void  KillRange(Line*, int, Line*, int, bool) {}
+// ---------------------------------------------------------------------
+// Positions
 
-void CopyRegion() {}
-void DeleteBlankLinesAroundPoint() {}
-void DeleteNextChar() {}
-void DeleteNextWord() {}
-void DeletePreviousChar() {}
-void DeletePreviousWord() {}
-void DeleteToKillbuffer() {}
-void DeleteWhiteSpace() {}
-void KillToEndOfLine() {}
-void Yank() {}
-void YankPop() {}
+int ComparePositions(Line* line1, int index1, Line* line2, int index2, int32_t* distance)
+{
+    if (distance != nullptr)
+        *distance = 0;
+    if (line1 == line2)
+        return index1 < index2 ? 1 : 0;
+    int32_t number1 = 0;
+    int32_t number2 = 0;
+    int32_t number = 1;
+    for (Line* line = current_buffer->first_line; line != nullptr; line = line->next, ++number) {
+        if (line == line1)
+            number1 = number;
+        if (line == line2)
+            number2 = number;
+        if (number1 != 0 && number2 != 0)
+            break;
+    }
+    if (number1 == 0 || number2 == 0)
+        return -1;
+    if (distance != nullptr)
+        *distance = number1 < number2 ? number2 - number1 : number1 - number2;
+    return number1 < number2 ? 1 : 0;
+}
+
+int ComparePositions(Line* line1, int index1, Line* line2, int index2)
+{
+    return ComparePositions(line1, index1, line2, index2, nullptr);
+}
+
+int OrderPositions(Line*& line1, int& index1, Line*& line2, int& index2)
+{
+    int order = ComparePositions(line1, index1, line2, index2);
+    if (order == 0) {
+        std::swap(line1, line2);
+        std::swap(index1, index2);
+    }
+    return order;
+}
+
+// ---------------------------------------------------------------------
+// Deleting
+
+// The text of a line from index on, the point line as line_buffer has it.
+static std::string TextFrom(Line* line, int index)
+{
+    char scratch[line_buffer_size];
+    std::string text(GetLineText(line, scratch));
+    return index < static_cast<int>(text.size()) ? text.substr(static_cast<size_t>(index)) : std::string();
+}
+
+// The text of a line before index.
+static std::string TextBefore(Line* line, int index)
+{
+    char scratch[line_buffer_size];
+    std::string text(GetLineText(line, scratch));
+    if (index < static_cast<int>(text.size()))
+        text.resize(static_cast<size_t>(index));
+    return text;
+}
+
+// Joining what follows index2 onto line1 at index1 must stay within the
+// limit for copied text; refused with the point at the start of the range.
+static void CheckJoinFits(Line* line1, int index1, Line* line2, int index2)
+{
+    if (line1 == line2)
+        return;
+    if (!CopyFits(index1, TextFrom(line2, index2).size())) {
+        MovePointTo(line1, index1);
+        RefuseTooLong();
+    }
+}
+
+void DeleteBetween(Line* line1, int index1, Line* line2, int index2)
+{
+    Buffer* buffer = current_buffer;
+    if (line1 == line2) {
+        if (buffer->point_line != line1)
+            MovePointTo(line1, index1);
+        buffer->point_index = index1;
+        if (index1 >= index2)
+            return;
+        SetModified(buffer);
+        std::memmove(line_buffer + index1, line_buffer + index2, std::strlen(line_buffer + index2) + 1);
+        AdjustMarksForDeletion(line1, index1, line2, index2);
+        SetLineChanged(line1);
+        return;
+    }
+
+    std::string tail = TextFrom(line2, index2);
+    CheckJoinFits(line1, index1, line2, index2);
+    NoteLinesDeleted(line1, line2);
+    MovePointTo(line1, index1);
+    // Recorded only now: moving off line2 may have written it back and
+    // cleared the count, and the join below must not go unrecorded.
+    SetModified(buffer);
+    CopyWithLimit(line_buffer, index1, tail.c_str());
+    AdjustMarksForDeletion(line1, index1, line2, index2);
+    SetLineChanged(line1);
+}
+
+void UnlinkLines(Line* line1, Line* line2)
+{
+    if (line1 == line2)
+        return;
+    Line* first = line1->next;
+    Line* after = line2->next;
+    line1->next = after;
+    if (after != nullptr)
+        after->previous = line1;
+    else
+        current_buffer->last_line = line1;
+    FreeLines(first, line2);
+}
+
+void DeleteChars(bool forwards)
+{
+    Position from = GetPoint();
+    if (forwards)
+        ForwardChar();
+    else
+        BackwardChar();
+    Position to = GetPoint();
+    if (from.line == to.line && from.index == to.index)
+        return;
+    if (!forwards)
+        std::swap(from, to);
+    DeleteBetween(from.line, from.index, to.line, to.index);
+    UnlinkLines(from.line, to.line);
+}
+
+// ---------------------------------------------------------------------
+// Cutting and the ring
+
+// Orders a range and ends the command quietly when it is empty or not in
+// the current buffer.
+static void OrderRange(Line*& line1, int& index1, Line*& line2, int& index2)
+{
+    if (line1 == nullptr || line2 == nullptr)
+        AbortCommand("");
+    if (OrderPositions(line1, index1, line2, index2) < 0)
+        AbortCommand("");
+    if (line1 == line2 && index1 == index2)
+        AbortCommand("");
+}
+
+Line* CutRange(Line* line1, int index1, Line* line2, int index2)
+{
+    OrderRange(line1, index1, line2, index2);
+    CheckJoinFits(line1, index1, line2, index2);
+    Buffer* buffer = current_buffer;
+    if (buffer->point_line != line1 && buffer->point_line != line2)
+        MovePointTo(line1, index1);
+
+    // Both end texts are stored before the buffer changes, so a full swap
+    // file ends the command with the text still in place.
+    bool one_line = line1 == line2;
+    std::string first = TextFrom(line1, index1);
+    if (one_line)
+        first.resize(static_cast<size_t>(index2 - index1));
+    SwapAddress first_address = StoreText(first.c_str());
+    SwapAddress last_address = one_line ? 0 : StoreText(TextBefore(line2, index2).c_str());
+
+    PendingChain entry;
+    entry.first = AllocateLine();
+    entry.first->previous = nullptr;
+    entry.first->next = nullptr;
+    entry.first->text_address = first_address;
+
+    Line* inner = line1->next;
+    Line* after = line2->next;
+    DeleteBetween(line1, index1, line2, index2);
+    if (!one_line) {
+        entry.first->next = inner;
+        inner->previous = entry.first;
+        line2->text_address = last_address;
+        line1->next = after;
+        if (after != nullptr)
+            after->previous = line1;
+        else
+            buffer->last_line = line1;
+        line2->next = nullptr;
+    }
+    Line* cut = entry.first;
+    entry.first = nullptr;
+    return cut;
+}
+
+static void NewEntry(Line* entry)
+{
+    kill_index = (kill_index + 1) % kill_ring_size;
+    FreeChain(kill_ring[kill_index]);
+    kill_ring[kill_index] = entry;
+}
+
+void KillRange(Line* line1, int index1, Line* line2, int index2, bool prepend)
+{
+    OrderRange(line1, index1, line2, index2);
+    MovePointTo(line1, index1);
+
+    // A merge joins one line of the current entry with one end of the new
+    // text.  The joined text is checked and stored before anything is cut.
+    Line* current = kill_ring[kill_index];
+    bool merge = last_command_kind == KindKill && current != nullptr;
+    Line* joined_line = nullptr;
+    SwapAddress joined_address = 0;
+    if (merge) {
+        bool one_line = line1 == line2;
+        char scratch[line_buffer_size];
+        std::string joined;
+        if (!prepend) {
+            joined_line = LastOfChain(current);
+            joined = GetLineText(joined_line, scratch);
+            std::string piece = TextFrom(line1, index1);
+            if (one_line)
+                piece.resize(static_cast<size_t>(index2 - index1));
+            if (!CopyFits(static_cast<int>(joined.size()), piece.size()))
+                RefuseTooLong();
+            joined += piece;
+        } else {
+            joined = TextBefore(line2, index2);
+            if (one_line)
+                joined.erase(0, static_cast<size_t>(index1));
+            std::string rest(GetLineText(current, scratch));
+            if (!CopyFits(static_cast<int>(joined.size()), rest.size()))
+                RefuseTooLong();
+            joined += rest;
+        }
+        joined_address = StoreText(joined.c_str());
+    }
+
+    Line* entry = CutRange(line1, index1, line2, index2);
+    command_kind = KindKill;
+    if (!merge) {
+        NewEntry(entry);
+        return;
+    }
+    if (!prepend) {
+        // The new text's first line joins the entry's last; its other
+        // lines follow.
+        joined_line->text_address = joined_address;
+        joined_line->next = entry->next;
+        entry->next = nullptr;
+        FreeLine(entry);
+        return;
+    }
+    // The entry's first line joins the new text's last, and the new text
+    // goes in front.
+    Line* last = LastOfChain(entry);
+    last->text_address = joined_address;
+    last->next = current->next;
+    current->next = nullptr;
+    FreeLine(current);
+    kill_ring[kill_index] = entry;
+}
+
+// ---------------------------------------------------------------------
+// Deletion commands
+
+void DeleteNextChar()
+{
+    DeleteChars(true);
+}
+
+void DeletePreviousChar()
+{
+    DeleteChars(false);
+}
+
+static bool IsBlankChar(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+void DeleteWhiteSpace()
+{
+    // The blanks on both sides of the point go; a count would otherwise
+    // reach past them into the text.
+    repeat_count = 1;
+    Buffer* buffer = current_buffer;
+    Line* line = buffer->point_line;
+    int index = buffer->point_index;
+    int end = index;
+    while (IsBlankChar(line_buffer[end]))
+        ++end;
+    if (end > index)
+        DeleteBetween(line, index, line, end);
+    int start = index;
+    while (start > 0 && IsBlankChar(line_buffer[start - 1]))
+        --start;
+    if (start < index)
+        DeleteBetween(line, start, line, index);
+}
+
+void DeleteBlankLinesAroundPoint()
+{
+    repeat_count = 1;
+    Buffer* buffer = current_buffer;
+    if (!IsBlank(line_buffer) && line_buffer[buffer->point_index] != '\0')
+        return;
+    while (IsBlank(line_buffer) && buffer->point_line->previous != nullptr)
+        MoveToLineStart(buffer->point_line->previous);
+    EndOfLine();
+    DeleteWhiteSpace();
+    NextLine();
+    while (IsBlank(line_buffer)) {
+        if (buffer->point_line->next == nullptr && line_buffer[buffer->point_index] == '\0')
+            break;
+        DeleteWhiteSpace();
+        repeat_count = 1;
+        DeleteNextChar();
+    }
+    DeleteWhiteSpace();
+    // The next-line above is part of this command, not a line motion the
+    // next C-N should continue from.
+    command_kind = KindOther;
+}
+
+// ---------------------------------------------------------------------
+// Kill commands
+
+void DeleteToKillbuffer()
+{
+    Mark* mark = CurrentMark();
+    Buffer* buffer = current_buffer;
+    KillRange(mark->line, mark->index, buffer->point_line, buffer->point_index, false);
+}
+
+void KillToEndOfLine()
+{
+    Buffer* buffer = current_buffer;
+    Line* line = buffer->point_line;
+    int index = buffer->point_index;
+    int length = static_cast<int>(std::strlen(line_buffer));
+    Line* end_line = line;
+    int end_index = length;
+    if (argument_given) {
+        // Argument n kills through n line breaks.
+        Line* target = LinesForward(line, repeat_count);
+        if (target != line) {
+            end_line = target;
+            end_index = 0;
+        }
+    } else if (index >= length) {
+        if (line->next == nullptr)
+            AbortCommand("");
+        end_line = line->next;
+        end_index = 0;
+    }
+    KillRange(line, index, end_line, end_index, false);
+}
+
+void DeleteNextWord()
+{
+    Position from = GetPoint();
+    ForwardWord();
+    Position to = GetPoint();
+    KillRange(from.line, from.index, to.line, to.index, false);
+}
+
+void DeletePreviousWord()
+{
+    Position from = GetPoint();
+    BackwardWord();
+    Position to = GetPoint();
+    KillRange(to.line, to.index, from.line, from.index, true);
+}
+
+void CopyRegion()
+{
+    Buffer* buffer = current_buffer;
+    uint8_t was_modified = buffer->modified;
+    Mark* mark = CurrentMark();
+    if (mark->line == buffer->point_line && mark->index == buffer->point_index)
+        AbortCommand("");
+
+    // The record is taken before the slot is emptied, so an "out of
+    // lines" leaves the ring as it was.
+    SwapAddress empty = StoreText("");
+    Line* entry = AllocateLine();
+    entry->previous = nullptr;
+    entry->next = nullptr;
+    entry->text_address = empty;
+    NewEntry(entry);
+
+    Line* line1 = mark->line;
+    int index1 = mark->index;
+    Line* line2 = buffer->point_line;
+    int index2 = buffer->point_index;
+    if (OrderPositions(line1, index1, line2, index2) < 0)
+        return;
+    InsertText(line1, index1, line2, index2, entry, 0, nullptr);
+    buffer->modified = was_modified;
+}
+
+// ---------------------------------------------------------------------
+// Yank
+
+// Inserts a ring entry at point; returns where it ends.
+static Position InsertEntry(Line* entry)
+{
+    Buffer* buffer = current_buffer;
+    SaveLineBuffer();
+    command_kind = KindYank;
+    Line* last = LastOfChain(entry);
+    return InsertText(entry, 0, last, LineLength(last), buffer->point_line, buffer->point_index, buffer);
+}
+
+void Yank()
+{
+    Line* entry = kill_ring[kill_index];
+    if (entry == nullptr)
+        AbortCommand("Nothing to yank!");
+    Position end = InsertEntry(entry);
+    // The mark is always pushed here, argument or not: yank-pop takes the
+    // mark as the start of what was yanked and throws that text away.
+    PushMarkAtPoint();
+    MovePoint(end);
+}
+
+void YankPop()
+{
+    Mark* mark = CurrentMark();
+    if (last_command_kind != KindYank)
+        AbortCommand("Yank something first!");
+    Buffer* buffer = current_buffer;
+    FreeChain(CutRange(mark->line, mark->index, buffer->point_line, buffer->point_index));
+
+    for (int tries = 0; tries < kill_ring_size; ++tries) {
+        kill_index = (kill_index + kill_ring_size - 1) % kill_ring_size;
+        if (kill_ring[kill_index] != nullptr)
+            break;
+    }
+    command_kind = KindYank;
+    Line* entry = kill_ring[kill_index];
+    if (entry == nullptr)
+        return;
+    Position end = InsertEntry(entry);
+    SetMark(mark, buffer->point_line, buffer->point_index);
+    MovePoint(end);
+}

@@ -1,33 +1,343 @@
 // edit/motion.cpp
+// Moving the point: by characters, lines, words, to the ends of lines,
+// of the buffer and of the window, and to a numbered line; and the
+// small position routines the rest of the editing code walks lines with.
+//
+// MovePoint is the only place the point changes lines, because leaving a
+// line is the moment its working copy must be written back: typing
+// touches only line_buffer, and the swap file sees a line once, when the
+// point leaves it.
+
 #include "edit/motion.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/command_loop.h"
 #include "core/commands.h"
+#include "core/definitions.h"
+#include "display/message.h"
+#include "display/window.h"
+#include "extended/variables.h"
+#include "text/buffer.h"
+#include "text/line.h"
 
 int goal_column = 0;
 
-void     MovePoint(Position) {}
-void     MovePointTo(Line*, int) {}
-void     MoveToLineStart(Line*) {}
-Position GetPoint() { return Position{nullptr, 0}; }
-Line*    LinesForward(Line* line, int32_t) { return line; }
-Line*    LinesBackward(Line* line, int32_t) { return line; }
-int      IndexForColumn(Line*, int) { return 0; }
-int      LineLength(Line*) { return 0; }
-bool     IsWordChar(int) { return false; }
-void     SkipToWord(int) {}
+// ---------------------------------------------------------------------
+// Position routines
 
-void BackwardChar() {}
-void BackwardWord() {}
-void BeginningOfFile() {}
-void BeginningOfLine() {}
-void BeginningOfSentence() {}
-void BeginningOfWindow() {}
-void EndOfFile() {}
-void EndOfLine() {}
-void EndOfSentence() {}
-void EndOfWindow() {}
-void FirstNonBlank() {}
-void ForwardChar() {}
-void ForwardWord() {}
-void GotoLine() {}
-void NextLine() {}
-void PreviousLine() {}
+void MovePoint(Position position)
+{
+    Buffer* buffer = current_buffer;
+    if (position.line != buffer->point_line) {
+        SaveLineBuffer();
+        buffer->point_line = position.line;
+        buffer->point_index = position.index;
+        FetchLineBuffer();
+        return;
+    }
+    buffer->point_index = position.index;
+}
+
+void MovePointTo(Line* line, int index)
+{
+    MovePoint(Position{line, index});
+}
+
+void MoveToLineStart(Line* line)
+{
+    MovePointTo(line, 0);
+}
+
+Position GetPoint()
+{
+    return Position{current_buffer->point_line, current_buffer->point_index};
+}
+
+Line* LinesForward(Line* line, int32_t count)
+{
+    for (int32_t i = 0; i < count && line->next != nullptr; ++i)
+        line = line->next;
+    return line;
+}
+
+Line* LinesBackward(Line* line, int32_t count)
+{
+    for (int32_t i = 0; i < count && line->previous != nullptr; ++i)
+        line = line->previous;
+    return line;
+}
+
+// The column rule, one character at a time, so a walk along a line stays
+// linear.  Characters are taken as signed: bytes 128..255 are "below 32".
+static int ColumnAfter(int column, char ch)
+{
+    if (ch == '\t') {
+        int stop = internal_tabstop > 0 ? internal_tabstop : 1;
+        return column + stop - column % stop;
+    }
+    signed char c = static_cast<signed char>(ch);
+    if (c < 32 || c == 127)
+        return column + 2;
+    return column + 1;
+}
+
+int IndexForColumn(Line* line, int column)
+{
+    char scratch[line_buffer_size];
+    const char* text = GetLineText(line, scratch);
+    int at = 0;
+    int index = 0;
+    for (; text[index] != '\0'; ++index) {
+        if (at >= column)
+            return index;
+        at = ColumnAfter(at, text[index]);
+    }
+    return index;
+}
+
+// The column at which index starts in text, by the same rule.
+static int ColumnOfText(const char* text, int index)
+{
+    int column = 0;
+    for (int i = 0; i < index && text[i] != '\0'; ++i)
+        column = ColumnAfter(column, text[i]);
+    return column;
+}
+
+int LineLength(Line* line)
+{
+    char scratch[line_buffer_size];
+    return static_cast<int>(std::strlen(GetLineText(line, scratch)));
+}
+
+bool IsWordChar(int ch)
+{
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+}
+
+static int PointLength()
+{
+    return static_cast<int>(std::strlen(line_buffer));
+}
+
+static bool AtBufferEnd()
+{
+    return current_buffer->point_line->next == nullptr &&
+           current_buffer->point_index >= PointLength();
+}
+
+static bool AtBufferStart()
+{
+    return current_buffer->point_line->previous == nullptr && current_buffer->point_index == 0;
+}
+
+void SkipToWord(int direction)
+{
+    Buffer* buffer = current_buffer;
+    if (direction > 0) {
+        for (;;) {
+            int length = PointLength();
+            int index = buffer->point_index;
+            while (index < length && !IsWordChar(line_buffer[index]))
+                ++index;
+            if (index < length || buffer->point_line->next == nullptr) {
+                buffer->point_index = index;
+                return;
+            }
+            MoveToLineStart(buffer->point_line->next);
+        }
+    }
+    for (;;) {
+        int index = buffer->point_index;
+        while (index > 0 && !IsWordChar(line_buffer[index - 1]))
+            --index;
+        if (index > 0 || buffer->point_line->previous == nullptr) {
+            buffer->point_index = index;
+            return;
+        }
+        Line* previous = buffer->point_line->previous;
+        MovePointTo(previous, LineLength(previous));
+    }
+}
+
+// ---------------------------------------------------------------------
+// Characters
+
+// A count of zero or below moves nothing: counting down from a negative
+// value would never reach zero, and delete-next-char, which counts with
+// these, would then eat the rest of the buffer.
+void ForwardChar()
+{
+    int32_t count = repeat_count;
+    repeat_count = 1;
+    Buffer* buffer = current_buffer;
+    for (int32_t i = 0; i < count; ++i) {
+        if (line_buffer[buffer->point_index] != '\0')
+            ++buffer->point_index;
+        else if (buffer->point_line->next != nullptr)
+            MoveToLineStart(buffer->point_line->next);
+        else
+            break;
+    }
+}
+
+void BackwardChar()
+{
+    int32_t count = repeat_count;
+    repeat_count = 1;
+    Buffer* buffer = current_buffer;
+    for (int32_t i = 0; i < count; ++i) {
+        if (buffer->point_index > 0) {
+            --buffer->point_index;
+        } else if (buffer->point_line->previous != nullptr) {
+            Line* previous = buffer->point_line->previous;
+            MovePointTo(previous, LineLength(previous));
+        } else {
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------
+// Lines
+
+static void MoveVertically(Line* target)
+{
+    // A run of C-N and C-P keeps one column, so passing through a short
+    // line does not pull the cursor left for good.
+    if (last_command_kind != KindLineMotion)
+        goal_column = ColumnOfText(line_buffer, current_buffer->point_index);
+    command_kind = KindLineMotion;
+    MoveToLineStart(target);
+    current_buffer->point_index = IndexForColumn(target, goal_column);
+}
+
+void NextLine()
+{
+    Line* line = current_buffer->point_line;
+    if (line->next == nullptr)
+        AbortCommand("");  // at the last line the bell says enough
+    MoveVertically(LinesForward(line, repeat_count));
+}
+
+void PreviousLine()
+{
+    Line* line = current_buffer->point_line;
+    if (line->previous == nullptr)
+        AbortCommand("");
+    MoveVertically(LinesBackward(line, repeat_count));
+}
+
+void BeginningOfLine()
+{
+    current_buffer->point_index = 0;
+}
+
+void EndOfLine()
+{
+    current_buffer->point_index = PointLength();
+}
+
+void FirstNonBlank()
+{
+    int index = 0;
+    while (line_buffer[index] == ' ' || line_buffer[index] == '\t')
+        ++index;
+    current_buffer->point_index = index;
+}
+
+void GotoLine()
+{
+    if (!argument_given)
+        return;
+    // Line n counts from 1; an argument of 0 or below is the first line.
+    int64_t skip = static_cast<int64_t>(repeat_count) - 1;
+    MoveToLineStart(LinesForward(current_buffer->first_line, skip < 0 ? 0 : static_cast<int32_t>(skip)));
+}
+
+// ---------------------------------------------------------------------
+// Buffer and window
+
+void BeginningOfFile()
+{
+    SetMarkCommand();
+    MoveToLineStart(current_buffer->first_line);
+}
+
+void EndOfFile()
+{
+    SetMarkCommand();
+    Line* last = current_buffer->last_line;
+    MovePointTo(last, LineLength(last));
+}
+
+// How many lines below the window's top the count reaches, 0 .. h - 2.
+// A count of zero or below counts as 1, so neither command leaves the
+// lines the window shows.
+static int32_t WindowOffset()
+{
+    int32_t last = current_window->height - 2;
+    if (last < 0)
+        last = 0;
+    int32_t offset = repeat_count > 1 ? repeat_count - 1 : 0;
+    return offset < last ? offset : last;
+}
+
+void BeginningOfWindow()
+{
+    MoveToLineStart(LinesForward(current_window->top_line, WindowOffset()));
+}
+
+void EndOfWindow()
+{
+    int32_t last = current_window->height - 2;
+    if (last < 0)
+        last = 0;
+    Line* line = LinesForward(current_window->top_line, last - WindowOffset());
+    MovePointTo(line, argument_given ? 0 : LineLength(line));
+}
+
+// ---------------------------------------------------------------------
+// Words and sentences
+
+void ForwardWord()
+{
+    int32_t count = repeat_count;
+    repeat_count = 1;
+    Buffer* buffer = current_buffer;
+    for (int32_t i = 0; i < count; ++i) {
+        SkipToWord(1);
+        while (IsWordChar(line_buffer[buffer->point_index]))
+            ++buffer->point_index;
+        if (AtBufferEnd())
+            break;
+    }
+}
+
+void BackwardWord()
+{
+    int32_t count = repeat_count;
+    repeat_count = 1;
+    Buffer* buffer = current_buffer;
+    for (int32_t i = 0; i < count; ++i) {
+        SkipToWord(-1);
+        while (buffer->point_index > 0 && IsWordChar(line_buffer[buffer->point_index - 1]))
+            --buffer->point_index;
+        if (AtBufferStart())
+            break;
+    }
+}
+
+// Sentences are found with the regular-expression search, which is not
+// here yet; until it is, these keys only ring the bell.
+void BeginningOfSentence()
+{
+    RequestBell();
+}
+
+void EndOfSentence()
+{
+    RequestBell();
+}
