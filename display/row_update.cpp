@@ -1,8 +1,197 @@
 // display/row_update.cpp
-// Character-level update of one row.
+// The character-level update of one text row.  When the row's new text
+// is the old one with characters inserted or deleted somewhere, the
+// console is told to insert or delete them, as long as that costs fewer
+// bytes than rewriting what follows; the full PutString of the row that
+// comes after then sends only the cells still different.
+//
+// Text rows are normal video, so an image cell in reverse video never
+// matches a character of the new text.
 #include "display/screen.h"
 
-bool UpdateRowChars(const char*, int, int) { return false; }
-void InsertCharsAt(int, int, int, const char*) {}
-void DeleteCharsAt(int, int, int) {}
-void WriteText(const char*, const char*) {}
+#include <cstring>
+
+#include "display/terminal.h"
+
+namespace {
+
+bool Matches(char c, const Cell& cell)
+{
+    return !cell.reverse && cell.ch == c;
+}
+
+int RowLength(int row)
+{
+    return static_cast<int>(screen_image[row].end - screen_image[row].cells);
+}
+
+// Never look past the row's last cell, whatever the text's length.
+int WithinRow(int n, int column)
+{
+    int room = screen_columns - column;
+    return n < room ? n : room;
+}
+
+// The fixed costs are asked once and kept: they do not change while the
+// editor runs.
+int InsertModeCost()
+{
+    static int cost = TermCost(1);
+    return cost;
+}
+
+int DeleteCharCost()
+{
+    static int cost = TermCost(12);
+    return cost;
+}
+
+int ClearLineCost()
+{
+    static int cost = TermCost(8);
+    return cost;
+}
+
+}  // namespace
+
+int CountSame(const char* text, const Cell* cells, int n)
+{
+    int same = 0;
+    for (int t = 0; t < n; t++)
+        if (Matches(text[t], cells[t]))
+            same++;
+    return same;
+}
+
+int CountRun(const char* text, const Cell* cells, int n)
+{
+    // Leading blanks that match are not counted: blank against blank is
+    // no gain, since a cleared row shows blanks anyway.
+    int  run = 0;
+    bool counting = false;
+    for (int t = 0; t < n && Matches(text[t], cells[t]); t++) {
+        if (text[t] != ' ')
+            counting = true;
+        if (counting)
+            run++;
+    }
+    return run;
+}
+
+bool InsertCharsWorthIt(int gain, int count)
+{
+    int cost = insert_mode_on ? count : InsertModeCost() + count;
+    return gain > cost;
+}
+
+bool DeleteCharsWorthIt(int kept, int count, bool same_length)
+{
+    return kept + (same_length ? 0 : ClearLineCost()) > DeleteCharCost() * count;
+}
+
+bool UpdateRowChars(const char* text, int row, int start)
+{
+    const Cell* old = screen_image[row].cells;
+    int length = RowLength(row);
+    int text_length = static_cast<int>(std::strlen(text));
+    int i = start < text_length ? start : text_length;
+    while (i < length && text[i] != '\0' && Matches(text[i], old[i]))
+        i++;
+    if (text[i] == '\0' || i == length)
+        return !(text[i] == '\0' && i == length);
+
+    // Characters inserted at i: the old cell i shows up again at j.
+    for (int j = i + 1; j < length && text[j] != '\0'; j++) {
+        if (!Matches(text[j], old[i]))
+            continue;
+        int gain = CountRun(text + j, old + i, WithinRow(text_length - j, i)) +
+                   CountSame(text + i, old + i, j - i);
+        if (InsertCharsWorthIt(gain, j - i)) {
+            InsertCharsAt(row, i, j - i, text);
+            UpdateRowChars(text, row, j);
+            return true;
+        }
+    }
+
+    // Characters deleted at i: the old cell j is the new character i.
+    for (int j = i + 1; j < length; j++) {
+        if (!Matches(text[i], old[j]))
+            continue;
+        int kept = CountRun(text + i, old + j, length - j);
+        if (DeleteCharsWorthIt(kept, j - i, text_length == length)) {
+            DeleteCharsAt(row, i, j - i);
+            UpdateRowChars(text, row, j);
+            return true;
+        }
+    }
+    return true;
+}
+
+void InsertCharsAt(int row, int column, int count, const char* text)
+{
+    SetOutputPosition(row, 0);
+    RowImage& image = screen_image[row];
+    Cell* last = image.cells + screen_columns - 1;
+    if (count <= 0 || column < 0 || column + count > screen_columns - 1)
+        return;
+
+    // What would be pushed past the row's last cell is cleared first, on
+    // the console and in the image alike, so that after the insertion
+    // every cell from the row's end on is blank on both.  The clear is
+    // made even while input waits: the image must not lose step.
+    if (image.end + count > last) {
+        Cell* keep = last - count;
+        if (keep < image.cells + column)
+            keep = image.cells + column;
+        if (image.end > keep) {
+            FillBlanks(keep, image.end);
+            image.end = keep;
+            MoveTo(row, static_cast<int>(keep - image.cells));
+            terminal_ops.TermClearToEndOfLine();
+        }
+    }
+    Cell* new_end = image.end + count;
+    if (new_end > last)
+        new_end = last;
+    if (new_end < image.cells + column + count)
+        new_end = image.cells + column + count;
+    image.end = new_end;
+    for (Cell* cell = new_end - 1; cell >= image.cells + column + count; cell--)
+        *cell = *(cell - count);
+    for (int n = 0; n < count; n++)
+        image.cells[column + n] = Cell{text[column + n], false};
+
+    MoveTo(row, column);
+    if (!insert_mode_on) {
+        terminal_ops.TermSetInsertMode(1);
+        insert_mode_on = true;
+    }
+    WriteText(text + column, text + column + count - 1);
+    // cursor_column stays at column although the console cursor is count
+    // cells further right: the next MoveTo anywhere else then reaches the
+    // driver, which knows the true place, and leaves insert mode first.
+}
+
+void DeleteCharsAt(int row, int column, int count)
+{
+    if (count <= 0 || column < 0 || column >= screen_columns)
+        return;
+    MoveTo(row, column);
+    for (int n = 0; n < count; n++)
+        terminal_ops.TermDeleteChars(1);
+
+    // The console pulls the rest of the row left and blanks in at the
+    // right; the image does the same, so later writes there are sent.
+    RowImage& image = screen_image[row];
+    for (int t = column; t < screen_columns; t++)
+        image.cells[t] = t + count < screen_columns ? image.cells[t + count] : Cell{' ', false};
+    if (image.end > image.cells + column) {
+        Cell* new_end = image.end - count;
+        image.end = new_end > image.cells + column ? new_end : image.cells + column;
+    }
+}
+
+void WriteText(const char* first, const char* last)
+{
+    terminal_ops.TermWriteRange(first, last);
+}

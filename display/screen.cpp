@@ -1,6 +1,21 @@
 // display/screen.cpp
-// The screen image.
+// The screen image and the output primitives everything else draws
+// with.  A character is sent only where the image says the console
+// shows something else, and a cursor motion only where the next
+// character is not where the console cursor already stands.
 #include "display/screen.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/command_loop.h"
+#include "display/message.h"
+#include "display/redisplay.h"
+#include "display/terminal.h"
+#include "extended/variables.h"
+#include "platform/console.h"
+
+RowImage* screen_image = nullptr;
 
 int cursor_row = 0;
 int cursor_column = 0;
@@ -8,15 +23,248 @@ int output_row = 0;
 int output_column = 0;
 bool insert_mode_on = false;
 
-void ScreenInit() {}
-void MoveTo(int, int) {}
-void SetOutputPosition(int, int) {}
-void PutChar(int) {}
-bool PutString(const char*, bool) { return false; }
-void ClearToEndOfLine() {}
-void ClearScreen() {}
-void ScreenInsertLines(int, int, int) {}
-void ScreenDeleteLines(int, int, int) {}
-void TtyPutChar(int) {}
-void TypeString(const char*) {}
-void FlushOutput() {}
+static std::vector<Cell>     cell_block;
+static std::vector<RowImage> row_images;
+
+static RowImage* output_image = nullptr;
+static Cell*     output_pointer = nullptr;
+static Cell*     output_limit = nullptr;  // the row's cell in the last column
+static bool      output_standout = false; // the video PutChar writes in
+
+void ScreenInit()
+{
+    InitRowStates();
+    cell_block.assign(static_cast<size_t>(screen_lines) * static_cast<size_t>(screen_columns), Cell{' ', false});
+    row_images.assign(static_cast<size_t>(screen_lines), RowImage{});
+    screen_image = row_images.data();
+    for (int row = 0; row < screen_lines; row++) {
+        RowImage& image = screen_image[row];
+        image.cells = cell_block.data() + static_cast<size_t>(row) * static_cast<size_t>(screen_columns);
+        image.end = image.cells + screen_columns - 1;
+    }
+    cursor_row = 0;
+    cursor_column = 0;
+    insert_mode_on = false;
+    SetOutputPosition(0, 0);
+    ClearScreen();
+}
+
+void MoveTo(int row, int column)
+{
+    if (row == cursor_row && column == cursor_column)
+        return;
+    if (insert_mode_on) {
+        terminal_ops.TermSetInsertMode(0);
+        insert_mode_on = false;
+    }
+    terminal_ops.TermMoveCursor(row, column);
+    cursor_row = row;
+    cursor_column = column;
+}
+
+void SetOutputPosition(int row, int column)
+{
+    output_image = &screen_image[row];
+    output_pointer = output_image->cells + column;
+    output_limit = output_image->cells + screen_columns - 1;
+    output_row = row;
+    output_column = column;
+}
+
+void PutChar(int c)
+{
+    // Past the row's last cell there is nothing to write into.
+    if (output_pointer > output_limit)
+        return;
+    Cell wanted{static_cast<char>(c), output_standout};
+    if (output_pointer->ch != wanted.ch || output_pointer->reverse != wanted.reverse) {
+        if (cursor_row != output_row || cursor_column != output_column)
+            MoveTo(output_row, output_column);
+        TtyPutChar(c);
+        cursor_column++;
+        *output_pointer = wanted;
+        // Whatever is shown lies before the row's end, also when a
+        // caller puts single characters without PutString.
+        if (output_pointer >= output_image->end)
+            output_image->end = std::min(output_pointer + 1, output_limit);
+    }
+    output_pointer++;
+    output_column++;
+}
+
+int CharCells(int c, char* cells)
+{
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127) {
+        cells[0] = static_cast<char>(byte);
+        return 1;
+    }
+    // A byte with the high bit set is marked with "~" and shown by its low
+    // seven bits squeezed into one cell; a plain control byte gets "^".
+    cells[0] = byte >= 128 ? '~' : '^';
+    unsigned char low = byte & 127;
+    if (low >= 32 && low < 127)
+        cells[1] = static_cast<char>(low);
+    else if (low == 127)
+        cells[1] = '?';
+    else
+        cells[1] = static_cast<char>(low + 64);
+    return 2;
+}
+
+bool PutString(const char* text, bool standout)
+{
+    int room = static_cast<int>(output_limit - output_pointer);
+    int counter = 0;
+    if (standout)
+        terminal_ops.TermSetStandout(1);
+    output_standout = standout;
+    int tabstop = internal_tabstop > 0 ? internal_tabstop : 1;
+
+    bool stopped = false;
+    for (const char* p = text; *p != '\0' && !stopped; p++) {
+        char cells[2];
+        int  count;
+        if (*p == '\t') {
+            count = tabstop - counter % tabstop;
+        } else {
+            count = CharCells(static_cast<unsigned char>(*p), cells);
+        }
+        counter += count;
+        for (int n = 0; n < count; n++) {
+            room--;
+            if (room > 0) {
+                PutChar(*p == '\t' ? ' ' : cells[n]);
+            } else {
+                PutChar('!');
+                stopped = true;
+                break;
+            }
+        }
+    }
+
+    if (output_image->end < output_pointer)
+        output_image->end = std::min(output_pointer, output_limit);
+    output_standout = false;
+    if (standout)
+        terminal_ops.TermSetStandout(0);
+    return true;
+}
+
+void FillBlanks(Cell* first, Cell* last)
+{
+    for (Cell* cell = first; cell <= last; cell++)
+        *cell = Cell{' ', false};
+}
+
+void ClearToEndOfLine()
+{
+    if (input_waiting)
+        return;
+    if (output_pointer > output_limit || output_image->end <= output_pointer)
+        return;
+    FillBlanks(output_pointer, output_image->end);
+    output_image->end = output_pointer;
+    MoveTo(output_row, output_column);
+    terminal_ops.TermClearToEndOfLine();
+}
+
+void ClearScreen()
+{
+    for (int row = 0; row < screen_lines; row++) {
+        RowImage& image = screen_image[row];
+        FillBlanks(image.cells, image.end);
+        image.end = image.cells;
+        ForgetRow(row);
+    }
+    terminal_ops.TermClearScreen();
+    // The clear homes the console cursor but not the driver's record of
+    // it.  The move is made whatever this layer believes, so that after
+    // a character insertion (which leaves cursor_column behind the true
+    // cursor) both records are home again.
+    if (insert_mode_on) {
+        terminal_ops.TermSetInsertMode(0);
+        insert_mode_on = false;
+    }
+    terminal_ops.TermMoveCursor(0, 0);
+    cursor_row = 0;
+    cursor_column = 0;
+    message_changed++;
+}
+
+// The rows of a band after count rows have left it at one edge: the
+// records rotate, and the rows that came round are blanked.
+static void BlankRows(int first, int count)
+{
+    for (int row = first; row < first + count; row++)
+        FillBlanks(screen_image[row].cells, screen_image[row].end);
+}
+
+static bool BandIsValid(int count, int top, int bottom)
+{
+    return count > 0 && top >= 0 && bottom < screen_lines && count <= bottom - top + 1;
+}
+
+void ScreenInsertLines(int count, int top, int bottom)
+{
+    if (!BandIsValid(count, top, bottom))
+        return;
+    std::rotate(screen_image + top, screen_image + bottom - count + 1, screen_image + bottom + 1);
+    BlankRows(top, count);
+    // Deleting at the band's bottom first keeps the rows below the band
+    // where they were once the insertion at its top pushes back down.
+    MoveTo(bottom - count + 1, 0);
+    terminal_ops.TermDeleteLines(count, bottom);
+    MoveTo(top, 0);
+    terminal_ops.TermInsertLines(count, bottom);
+}
+
+void ScreenDeleteLines(int count, int top, int bottom)
+{
+    if (!BandIsValid(count, top, bottom))
+        return;
+    std::rotate(screen_image + top, screen_image + top + count, screen_image + bottom + 1);
+    BlankRows(bottom - count + 1, count);
+    MoveTo(top, 0);
+    terminal_ops.TermDeleteLines(count, bottom);
+    MoveTo(bottom + 1 - count, 0);
+    terminal_ops.TermInsertLines(count, bottom);
+}
+
+void TtyPutChar(int c)
+{
+    if ((c & 127) >= 32) {
+        TermPutChar(c);
+        return;
+    }
+    switch (c) {
+    case '\n':
+        MoveTo(cursor_row + 1, 0);
+        terminal_ops.TermClearToEndOfLine();
+        break;
+    case '\t': {
+        // Callers expand tabs first; one arriving here is a mistake to see.
+        static const char diagnostic[] = "TAB!!!!";
+        MoveTo(cursor_row + 1, 0);
+        terminal_ops.TermWriteRange(diagnostic, diagnostic + sizeof diagnostic - 2);
+        break;
+    }
+    case '\r':
+        if (cursor_column != 0)
+            MoveTo(cursor_row, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void TypeString(const char* text)
+{
+    for (const char* p = text; *p != '\0'; p++)
+        TtyPutChar(static_cast<unsigned char>(*p));
+}
+
+void FlushOutput()
+{
+    ConsoleFlush();
+}

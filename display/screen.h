@@ -2,7 +2,23 @@
 #pragma once
 
 // The screen image mirrors the console, so a character is sent only
-// where it differs from what the console already shows.
+// where it differs from what the console already shows.  A cell holds
+// its character and whether it is shown in reverse video; it counts as
+// unchanged only when both agree.
+
+struct Cell {
+    char ch;
+    bool reverse;
+};
+
+// One screen row.  Scrolling exchanges these records between rows, so a
+// row is not tied to a fixed part of the cell block.
+struct RowImage {
+    Cell* cells;  // the row's screen_columns cells
+    Cell* end;    // just after the last cell in use; from here on, normal blanks
+};
+
+extern RowImage* screen_image;  // screen_lines rows
 
 void ScreenInit();
 void MoveTo(int row, int column);
@@ -11,11 +27,21 @@ void PutChar(int c);
 bool PutString(const char* text, bool standout);
 void ClearToEndOfLine();
 void ClearScreen();
+void FillBlanks(Cell* first, Cell* last);  // both included; normal video
 void ScreenInsertLines(int count, int top, int bottom);
 void ScreenDeleteLines(int count, int top, int bottom);
 void TtyPutChar(int c);
 void TypeString(const char* text);  // straight to the console, bypassing the image
 void FlushOutput();
+
+// How a byte other than a tab is shown: 32..126 as itself; the other
+// bytes below 128 as "^" and a letter (DEL as "^?"); a byte 128..255 as
+// "~" and the one-cell form of its low seven bits (the byte itself when
+// printable, else its caret letter).  Every cell is printable ASCII, so
+// the console shows exactly what the image holds.  Fills cells with one
+// or two characters and returns how many.  PutString and the row
+// formatting of the redisplay both go through it.
+int CharCells(int c, char* cells);
 
 // The character-level update of one text row (normal video): compares
 // the row text with the image row and inserts or deletes characters on
@@ -25,6 +51,12 @@ bool UpdateRowChars(const char* text, int row, int start);
 void InsertCharsAt(int row, int column, int count, const char* text);
 void DeleteCharsAt(int row, int column, int count);
 void WriteText(const char* first, const char* last);
+
+// The figures behind UpdateRowChars' choices.
+int  CountSame(const char* text, const Cell* cells, int n);
+int  CountRun(const char* text, const Cell* cells, int n);
+bool InsertCharsWorthIt(int gain, int count);
+bool DeleteCharsWorthIt(int kept, int count, bool same_length);
 
 extern int cursor_row;
 extern int cursor_column;

@@ -1,6 +1,19 @@
 // display/terminal.cpp
-// Chooses the driver and holds what both drivers share.
+// Chooses the driver and the screen size once at start-up, and holds
+// what both drivers share: the byte output, padding, the bell.
+//
+// A terminal whose type begins with "h19" gets the H19 driver on its
+// fixed 80 by 25 screen; every other terminal gets the ANSI driver on
+// the size the console reports.  A screen too small for one window and
+// the message line is refused before a single byte is sent to it.
 #include "display/terminal.h"
+
+#include <cstring>
+
+#include "display/format.h"
+#include "display/terminal_driver.h"
+#include "platform/console.h"
+#include "platform/process.h"
 
 TerminalOps terminal_ops = {};
 int screen_lines = 0;
@@ -10,9 +23,127 @@ int can_edit_chars = 0;
 int can_insert_chars = 0;
 int bell_pending = 0;
 
-void InitTerminalSize() {}
-int OpenTerminal() { return 0; }
-void TermReset() {}
-void TermPutChar(int) {}
-int TermCost(int) { return 0; }
-void RingBell() {}
+TerminalState term_state = {};
+
+static const TerminalOps* chosen_driver = nullptr;
+static int chosen_lines = 0;
+
+// The smallest screen the editor agrees to run on: a window is two rows
+// (a text row and its mode line) and the message line is one more; below
+// twenty columns neither a mode line nor a question can be read.
+constexpr int minimum_lines = 3;
+constexpr int minimum_columns = 20;
+
+// Used when the console cannot tell its size.
+constexpr int fallback_lines = 25;
+constexpr int fallback_columns = 80;
+
+bool ChooseTerminal(const char* type, int lines, int columns)
+{
+    if (std::strncmp(type, "h19", 3) == 0) {
+        chosen_driver = &h19_terminal_ops;
+        chosen_lines = 25;
+        screen_columns = 80;
+        return true;
+    }
+    chosen_driver = &ansi_terminal_ops;
+    if (lines <= 0 || columns <= 0) {
+        lines = fallback_lines;
+        columns = fallback_columns;
+    }
+    if (lines < minimum_lines || columns < minimum_columns)
+        return false;
+    chosen_lines = lines;
+    screen_columns = columns;
+    return true;
+}
+
+void InitTerminalSize()
+{
+    int lines = 0;
+    int columns = 0;
+    if (!ConsoleSize(&lines, &columns))
+        lines = columns = 0;
+    if (!ChooseTerminal(TerminalType(), lines, columns)) {
+        char text[160];
+        Format(text, sizeof text,
+               "mirl: the terminal has %d rows and %d columns; it needs at least %d rows and %d columns\n",
+               lines, columns, minimum_lines, minimum_columns);
+        ConsoleWriteError(text);
+        PlatformExit(1);
+    }
+    screen_lines = OpenTerminal();
+    can_move_lines = 1;
+    can_edit_chars = 1;
+    can_insert_chars = 1;
+}
+
+int OpenTerminal()
+{
+    if (chosen_driver == nullptr)
+        ChooseTerminal("h19", 0, 0);
+    const TerminalOps& driver = *chosen_driver;
+    terminal_ops.TermMoveCursor = driver.TermMoveCursor;
+    terminal_ops.TermInitialize = driver.TermInitialize;
+    terminal_ops.TermSetInsertMode = driver.TermSetInsertMode;
+    terminal_ops.TermSetStandout = driver.TermSetStandout;
+    terminal_ops.TermInsertLines = driver.TermInsertLines;
+    terminal_ops.TermDeleteLines = driver.TermDeleteLines;
+    terminal_ops.TermWriteSpaces = driver.TermWriteSpaces;
+    terminal_ops.TermSetSpeed = driver.TermSetSpeed;
+    terminal_ops.TermReset = driver.TermReset;
+    terminal_ops.TermClearToEndOfLine = driver.TermClearToEndOfLine;
+    terminal_ops.TermClearScreen = driver.TermClearScreen;
+    terminal_ops.TermDeleteChars = driver.TermDeleteChars;
+    terminal_ops.TermWriteRange = driver.TermWriteRange;
+    // The ANSI driver sets its scrolling region from the screen height
+    // while it initializes, so the height is known before that.
+    screen_lines = chosen_lines;
+    terminal_ops.TermInitialize();
+    return chosen_lines;
+}
+
+void TermReset()
+{
+    if (terminal_ops.TermReset != nullptr)
+        terminal_ops.TermReset();
+    ConsoleFlush();
+}
+
+void TermPutByte(char byte)
+{
+    ConsoleWriteByte(byte);
+}
+
+void TermPutBytes(const char* bytes, int count)
+{
+    ConsoleWrite(bytes, static_cast<size_t>(count));
+}
+
+// The console needs count * delay milliseconds at 0.12 characters per
+// millisecond, sent as NULs; the product is truncated toward zero.
+void TermPad(int count, double delay)
+{
+    int nuls = static_cast<int>(count * delay * 0.12);
+    for (int i = 0; i < nuls; i++)
+        TermPutByte('\0');
+}
+
+void TermPutChar(int c)
+{
+    char byte = static_cast<char>(c);
+    terminal_ops.TermWriteRange(&byte, &byte);
+}
+
+// The character-level heuristics charge every terminal operation two
+// bytes, whichever driver runs: the decisions stay the same on both.
+int TermCost(int)
+{
+    return 2;
+}
+
+void RingBell()
+{
+    TermPutByte('\a');
+    bell_pending = 0;
+}

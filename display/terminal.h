@@ -30,6 +30,11 @@ extern int can_insert_chars;
 extern int bell_pending;
 
 void InitTerminalSize();  // refuses a terminal too small, before touching it
+
+// Picks the driver for a terminal type and a reported size (0 when the
+// console cannot tell) and sets screen_columns; false when the size is
+// refused.  InitTerminalSize asks the console; a test may call it alone.
+bool ChooseTerminal(const char* type, int lines, int columns);
 int  OpenTerminal();
 void TermReset();
 void TermPutChar(int c);

@@ -1,0 +1,244 @@
+// display/terminal_ansi.cpp
+// The driver for every terminal that is not an H19: xterm and its
+// kin, tmux, screen and the Linux console, in ECMA-48 sequences.  It
+// offers the same operations as the H19 driver and keeps the same
+// lazy return to normal video.
+//
+// The editor runs on the terminal's alternate screen, so the shell's
+// screen comes back at exit.  A scrolling region over the window rows
+// (all rows but the last) makes line insertion and deletion leave the
+// message line alone, as the H19's 25th line is left alone.  The keypad
+// stays in normal mode, so the arrow keys keep sending ESC [ A..D.
+//
+// These terminals wrap late: writing the last column leaves the cursor
+// there with a wrap pending, and only the next character would wrap or
+// scroll.  So no cell needs to be avoided for the screen's sake; the
+// driver still drops a write to the last cell of the window area, as the
+// H19 driver does, so both show the same screen.  After any write to a
+// last column the cursor's place is uncertain (terminals disagree on
+// what a relative motion does with a pending wrap), and the next motion
+// is an absolute one.
+#include "display/terminal_driver.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "display/format.h"
+
+namespace {
+
+void TermHighlight(bool force_normal)
+{
+    int target = force_normal ? 0 : term_state.standout_wanted;
+    if (target == term_state.standout_shown)
+        return;
+    TermPrintf(target ? "\033[7m" : "\033[m");
+    term_state.standout_shown = target;
+}
+
+// "CSI n x", with n left out when it is 1, the parameter's default.
+int CountedSequence(char* text, int count, char final)
+{
+    if (count == 1)
+        return Format(text, 16, "\033[%c", final);
+    return Format(text, 16, "\033[%d%c", count, final);
+}
+
+int AbsoluteMotion(char* text, int row, int column)
+{
+    if (row == 0 && column == 0)
+        return Format(text, 24, "\033[H");
+    if (column == 0)
+        return Format(text, 24, "\033[%dH", row + 1);
+    return Format(text, 24, "\033[%d;%dH", row + 1, column + 1);
+}
+
+// Relative vertical motion stops at the margins of the scrolling region,
+// so it is used only between two rows on the same side of its bottom.
+bool InRegion(int row)
+{
+    return row < screen_lines - 1;
+}
+
+int RelativeMotion(char* text, int row, int column)
+{
+    int length = 0;
+    int rows = row - term_state.row;
+    if (rows != 0)
+        length += CountedSequence(text, rows < 0 ? -rows : rows, rows < 0 ? 'A' : 'B');
+    int columns = column - term_state.column;
+    if (columns == 0)
+        return length;
+    if (column == 0) {
+        text[length++] = '\r';
+    } else if (columns < 0) {
+        char sequence[16];
+        int  sequence_length = CountedSequence(sequence, -columns, 'D');
+        if (-columns <= sequence_length) {
+            for (int i = 0; i < -columns; i++)
+                text[length++] = '\b';
+        } else {
+            std::memcpy(text + length, sequence, static_cast<size_t>(sequence_length));
+            length += sequence_length;
+        }
+    } else {
+        length += CountedSequence(text + length, columns, 'C');
+    }
+    text[length] = '\0';
+    return length;
+}
+
+void AnsiMoveCursor(int row, int column)
+{
+    TermHighlight(true);
+    if (row == term_state.row && column == term_state.column)
+        return;
+    char absolute[24];
+    int  absolute_length = AbsoluteMotion(absolute, row, column);
+    bool relative_allowed = term_state.column < screen_columns && term_state.row >= 0 &&
+                            (row == term_state.row || InRegion(row) == InRegion(term_state.row));
+    char relative[48];
+    int  relative_length = relative_allowed ? RelativeMotion(relative, row, column) : absolute_length;
+    if (relative_length < absolute_length)
+        TermPutBytes(relative, relative_length);
+    else
+        TermPutBytes(absolute, absolute_length);
+    term_state.row = row;
+    term_state.column = column;
+}
+
+void AnsiClearScreen()
+{
+    TermHighlight(true);
+    TermPrintf("\033[2J");
+}
+
+void AnsiInitialize()
+{
+    // Alternate screen, plain video, replace mode, then the scrolling
+    // region (which also homes the cursor) and a clear.
+    TermPrintf("\033[?1049h\033[m\033[4l\033[1;%dr\033[H\033[2J", screen_lines - 1);
+    term_state.row = 0;
+    term_state.column = 0;
+    term_state.standout_shown = 0;
+    term_state.insert_char_mode = 0;
+    AnsiClearScreen();
+}
+
+void AnsiSetInsertMode(int on)
+{
+    term_state.insert_char_mode = on;
+}
+
+void AnsiSetStandout(int on)
+{
+    term_state.standout_wanted = on;
+}
+
+// Line insertion and deletion leave the cursor at the row's first
+// column on some terminals and in its column on others; the callers
+// stand at column 0, where both agree.  Anywhere else the column is
+// taken as unknown, so the next motion is an absolute one.
+void ForgetColumnUnlessFirst()
+{
+    if (term_state.column != 0)
+        term_state.column = screen_columns;
+}
+
+void AnsiInsertLines(int count, int)
+{
+    TermHighlight(true);
+    if (count <= 0)
+        return;
+    char text[16];
+    TermPutBytes(text, CountedSequence(text, count, 'L'));
+    ForgetColumnUnlessFirst();
+}
+
+void AnsiDeleteLines(int count, int)
+{
+    TermHighlight(true);
+    if (count <= 0)
+        return;
+    char text[16];
+    TermPutBytes(text, CountedSequence(text, count, 'M'));
+    ForgetColumnUnlessFirst();
+}
+
+// How many of count bytes starting at the cursor may be written: none at
+// or past the last cell of the window area, none past the last column.
+int WritableCount(int count)
+{
+    int limit = screen_columns - term_state.column;
+    if (term_state.row == screen_lines - 2)
+        limit--;
+    if (limit < 0)
+        limit = 0;
+    return count < limit ? count : limit;
+}
+
+// In insertion, "CSI n @" opens room for exactly the bytes about to be
+// written; cheaper than entering and leaving insert mode around them.
+void OpenRoom(int count)
+{
+    if (term_state.insert_char_mode == 1 && count > 0) {
+        char text[16];
+        TermPutBytes(text, CountedSequence(text, count, '@'));
+    }
+}
+
+void AnsiWriteRange(const char* first, const char* last)
+{
+    TermHighlight(false);
+    int count = WritableCount(static_cast<int>(last - first + 1));
+    OpenRoom(count);
+    TermPutBytes(first, count);
+    term_state.column += count;
+}
+
+void AnsiWriteSpaces(int count)
+{
+    TermHighlight(false);
+    count = WritableCount(count);
+    OpenRoom(count);
+    for (int i = 0; i < count; i++)
+        TermPutByte(' ');
+    term_state.column += count;
+}
+
+void AnsiSetSpeed(int speed)
+{
+    term_state.speed = speed;
+}
+
+void AnsiReset()
+{
+    // Plain video, the whole screen as scrolling region, and back to the
+    // shell's screen with its cursor where it was.
+    TermHighlight(true);
+    TermPrintf("\033[m\033[r\033[?1049l");
+    term_state.row = -1;  // unknown: the next motion is an absolute one
+}
+
+void AnsiClearToEndOfLine()
+{
+    TermHighlight(true);
+    TermPrintf("\033[K");
+}
+
+void AnsiDeleteChars(int count)
+{
+    TermHighlight(true);
+    if (count <= 0)
+        return;
+    char text[16];
+    TermPutBytes(text, CountedSequence(text, count, 'P'));
+}
+
+}  // namespace
+
+const TerminalOps ansi_terminal_ops = {
+    AnsiMoveCursor,  AnsiInitialize,       AnsiSetInsertMode, AnsiSetStandout, AnsiInsertLines,
+    AnsiDeleteLines, AnsiWriteSpaces,      AnsiSetSpeed,      AnsiReset,       AnsiClearToEndOfLine,
+    AnsiClearScreen, AnsiDeleteChars,      AnsiWriteRange,
+};
