@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/startup.h"
 #include "platform/console.h"
 
 namespace {
@@ -76,11 +77,32 @@ int NumberText(char* text, long long value, unsigned base)
 
 }  // namespace
 
+// Formats in progress.  This formatter never calls itself, but a format
+// started while ten are running is the sign of a runaway, and ends the
+// program the way the design prescribes.
+static int format_depth = 0;
+constexpr int format_depth_limit = 10;
+
+namespace {
+
+struct FormatDepth {
+    FormatDepth()
+    {
+        if (format_depth >= format_depth_limit)
+            ExitFormatOverflow();
+        format_depth++;
+    }
+    ~FormatDepth() { format_depth--; }
+};
+
+}  // namespace
+
 int VFormat(char* destination, size_t size, const char* format, va_list arguments)
 {
     FormatOutput out{destination, size, 0};
     if (size == 0)
         return 0;
+    FormatDepth depth;
     for (const char* p = format; *p != '\0'; p++) {
         if (*p != '%') {
             Emit(out, *p);
