@@ -1,10 +1,180 @@
-// files/file_commands.cpp (stub)
+// files/file_commands.cpp
+// The commands that move text between buffers and files.  Every answer
+// is copied out of the prompt area at once: the next question (a
+// confirmation) reuses that area.
 #include "core/commands.h"
 
-void AppendRegion() {}
-void InsertFile() {}
-void ReadFile() {}
-void WriteCurrentFile() {}
-void WriteModifiedFiles() {}
-void WriteNamedFile() {}
-void WriteRegion() {}
+#include <string>
+
+#include "core/command_loop.h"
+#include "core/definitions.h"
+#include "core/prompt.h"
+#include "core/startup.h"
+#include "display/message.h"
+#include "edit/kill.h"
+#include "files/file_io.h"
+#include "platform/files.h"
+#include "text/buffer.h"
+#include "text/mark.h"
+
+namespace {
+
+constexpr size_t file_name_area = 100;  // the longest name a write command keeps
+
+std::string AskFileName(const char* default_name)
+{
+    const char* answer = ReadPromptLine(default_name, "%s", CommandNamePrompt());
+    return std::string(answer);
+}
+
+std::string Cut(std::string name)
+{
+    if (name.size() > file_name_area)
+        name.resize(file_name_area);
+    return name;
+}
+
+// The failure exit's file for a buffer: "_" and the buffer's name.
+// Buffer names come from the user too, so a "/" in one would lead the
+// file into another directory; each becomes "_".
+std::string EmergencyName(const char* buffer_name)
+{
+    std::string name = "_";
+    name += buffer_name != nullptr ? buffer_name : "";
+    for (char& ch : name)
+        if (ch == '/')
+            ch = '_';
+    return Cut(name);
+}
+
+void WriteRegionTo(bool append)
+{
+    Mark* mark = CurrentMark();
+    if (mark == nullptr)
+        AbortCommand("No mark");
+    std::string name = Cut(AskFileName(nullptr));
+    if (!append)
+        ConfirmOverwrite(name.c_str());
+    OpenForWriting(name.c_str(), append);
+    FormatMessage("\"%s\"", name.c_str());
+    UpdateMessageLine();
+    Line* line1 = current_buffer->point_line;
+    int   index1 = current_buffer->point_index;
+    Line* line2 = mark->line;
+    int   index2 = mark->index;
+    OrderPositions(line1, index1, line2, index2);
+    WriteLines(line1, index1, line2, index2);
+    FormatMessage("\"%s\" %d lines %D characters", name.c_str(), file_lines, long(file_chars));
+    CloseFileHandle();
+}
+
+// The current buffer saved from a dying editor: in the current
+// directory, else in the home directory.  The message names the file.
+bool WriteEmergencyCopy(const char* buffer_name, std::string* failed)
+{
+    std::string name = EmergencyName(buffer_name);
+    if (WriteEmergencyFile(name.c_str()))
+        return true;
+    std::string home = HomeDirectory();
+    if (!home.empty()) {
+        std::string path = home + "/" + name;
+        if (WriteEmergencyFile(path.c_str()))
+            return true;
+    }
+    *failed = name;
+    return false;
+}
+
+}  // namespace
+
+void ReadFile()
+{
+    Buffer* buffer = current_buffer;
+    std::string name = AskFileName(buffer->file_name);
+    if (buffer->modified)
+        ConfirmOrAbort("%s modified, shall I read anyway? ", BufferFileLabel(buffer));
+    SetUnmodified(buffer);
+    SetBufferFileName(buffer, name.c_str());
+    InitBufferText(buffer);
+    ReadFileAtPoint(name.c_str());
+}
+
+void InsertFile()
+{
+    std::string name = AskFileName(current_buffer->file_name);
+    ReadFileAtPoint(name.c_str());
+    SetModified(current_buffer);
+}
+
+void WriteCurrentFile()
+{
+    Buffer* buffer = current_buffer;
+    if (buffer->modified == 0) {
+        Message("No changes need be written");
+        return;
+    }
+    std::string name = buffer->file_name != nullptr ? buffer->file_name : "";
+    WriteFile(name.c_str(), false);
+    SetUnmodified(buffer);
+}
+
+void WriteNamedFile()
+{
+    Buffer* buffer = current_buffer;
+    bool append = argument_given != 0;
+    std::string name = Cut(AskFileName(buffer->file_name));
+    ConfirmOverwrite(name.c_str());
+    SetBufferFileName(buffer, name.c_str());
+    SetFileId(buffer);
+    WriteFile(name.c_str(), append);
+    SetUnmodified(buffer);
+}
+
+void WriteRegion()
+{
+    WriteRegionTo(false);
+}
+
+void AppendRegion()
+{
+    WriteRegionTo(true);
+}
+
+void WriteModifiedFiles()
+{
+    Buffer* remembered = current_buffer;
+    bool ask = argument_given != 0;
+    std::string failed;
+    for (Buffer* buffer = buffer_list; buffer != nullptr; buffer = buffer->next) {
+        if (buffer->first_line == nullptr || buffer->modified == 0 || buffer->kind != BufferFile)
+            continue;
+        SwitchToBuffer(buffer);
+        std::string name;
+        if (exit_writing != 0) {
+            name = EmergencyName(buffer->name);
+        } else if (buffer->file_name != nullptr) {
+            name = buffer->file_name;
+        } else {
+            name = ReadPromptLine(nullptr, "No file.  File to use: ");
+            SetBufferFileName(buffer, name.c_str());
+        }
+        if (ask) {
+            const char* answer = ReadPromptLine("", "Write %s? ", name.c_str());
+            if (answer[0] != 'y' && answer[0] != 'Y')
+                continue;
+        }
+        if (exit_writing != 0) {
+            // The buffer's own file is not written, so it stays
+            // modified; one that cannot be saved does not stop the rest.
+            std::string not_written;
+            if (!WriteEmergencyCopy(buffer->name, &not_written) && failed.empty())
+                failed = not_written;
+            continue;
+        }
+        WriteFile(name.c_str(), false);
+        SetUnmodified(buffer);
+    }
+    SwitchToBuffer(remembered);
+    if (!failed.empty())
+        AbortCommand("Couldn't %s \"%s\"", "create", failed.c_str());
+}

@@ -16,3 +16,17 @@ void      InsertFileLines(const char* file_name);
 void      WriteFile(const char* file_name, bool append);
 void      ConfirmOverwrite(const char* file_name);
 void      ApplyFileNameModes();
+void      SeekToEnd(int handle);
+void      WriteLines(Line* line1, int index1, Line* line2, int index2);
+
+// Opens name as the file handle for ReadFileLine, deciding from its
+// first line end whether it is a DOS file; false when it cannot be read.
+bool OpenFileForReading(const char* file_name);
+// Opens name as the file handle for WriteLines: appended to, or to be
+// replaced once every byte is written.  Asks first before replacing a
+// file the current buffer did not read whole.
+void OpenForWriting(const char* file_name, bool append);
+// The failure exit's write: the current buffer to name, which is
+// replaced and never written through; false when it cannot be created.
+bool WriteEmergencyFile(const char* file_name);
+bool BufferWritesCrLf(Buffer* buffer);

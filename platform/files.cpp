@@ -1,13 +1,232 @@
-// platform/files.cpp (stub)
+// platform/files.cpp
+// Plain POSIX file services.  The one idea here is how a file's
+// contents are replaced: the new text goes to a fresh file made with
+// O_EXCL next to the old one, gets the old file's permission bits, is
+// flushed to the disk and only then renamed over the old name.  A full
+// disk or any other failure therefore costs the old file nothing.
+// Where a rename would change what the user has (a symbolic link, a
+// file with several hard links, a file owned by someone else, a
+// device) the file is written in place instead, and every short write
+// is still reported.
 #include "platform/files.h"
 
-int  FileOpenRead(const char*) { return -1; }
-int  FileOpenWrite(const char*) { return -1; }
-int  FileCreate(const char*, int) { return -1; }
-long FileRead(int, char*, size_t) { return -1; }
-long FileWrite(int, const char*, size_t) { return -1; }
-long FileSeek(int, long) { return -1; }
-long FileSeekEnd(int) { return -1; }
-void FileClose(int) {}
-bool FileRemove(const char*) { return false; }
-long long FileIdentity(const char*) { return -1; }
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+long RetryRead(int handle, char* buffer, size_t count, long long offset, bool positioned)
+{
+    for (;;) {
+        ssize_t got = positioned ? pread(handle, buffer, count, off_t(offset)) : read(handle, buffer, count);
+        if (got >= 0 || errno != EINTR)
+            return long(got);
+    }
+}
+
+// The directory part of name, with its trailing '/', or "" for the
+// current directory.
+std::string DirectoryOf(const char* name)
+{
+    const char* slash = std::strrchr(name, '/');
+    if (slash == nullptr)
+        return std::string();
+    return std::string(name, size_t(slash - name) + 1);
+}
+
+const char* BaseOf(const char* name)
+{
+    const char* slash = std::strrchr(name, '/');
+    return slash == nullptr ? name : slash + 1;
+}
+
+mode_t CreationMode()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return mode_t(0666) & ~mask;
+}
+
+// A private file in the directory of name; the caller sets its mode.
+int MakeTemporary(const char* name, std::string* temporary)
+{
+    std::string path = DirectoryOf(name) + "." + BaseOf(name) + ".mirl-XXXXXX";
+    std::string buffer = path;
+    int handle = mkostemp(buffer.data(), O_CLOEXEC);
+    if (handle < 0)
+        return -1;
+    *temporary = buffer;
+    return handle;
+}
+
+}  // namespace
+
+int FileOpenRead(const char* name)
+{
+    return open(name, O_RDONLY | O_CLOEXEC);
+}
+
+int FileOpenWrite(const char* name)
+{
+    return open(name, O_WRONLY | O_CLOEXEC);
+}
+
+int FileCreate(const char* name, int mode_from)
+{
+    mode_t mode = 0666;
+    struct stat status;
+    if (mode_from >= 0 && fstat(mode_from, &status) == 0)
+        mode = status.st_mode & 07777;
+    return open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+}
+
+long FileRead(int handle, char* buffer, size_t count)
+{
+    return RetryRead(handle, buffer, count, 0, false);
+}
+
+long FileReadAt(int handle, char* buffer, size_t count, long long offset)
+{
+    return RetryRead(handle, buffer, count, offset, true);
+}
+
+long FileWrite(int handle, const char* buffer, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        ssize_t put = write(handle, buffer + done, count - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += size_t(put);
+    }
+    return long(done);
+}
+
+long FileSeek(int handle, long position)
+{
+    return long(lseek(handle, off_t(position), SEEK_SET));
+}
+
+long FileSeekEnd(int handle)
+{
+    return long(lseek(handle, 0, SEEK_END));
+}
+
+void FileClose(int handle)
+{
+    if (handle >= 0)
+        close(handle);
+}
+
+bool FileRemove(const char* name)
+{
+    return unlink(name) == 0;
+}
+
+bool FileExists(const char* name)
+{
+    struct stat status;
+    return lstat(name, &status) == 0;
+}
+
+long long FileIdentity(const char* name)
+{
+    struct stat status;
+    if (stat(name, &status) != 0)
+        return -1;
+    // Device and inode folded into one number: the inode in the low 40
+    // bits, the device above.  Distinct files on one device never meet.
+    return (static_cast<long long>(status.st_dev & 0x7fffff) << 40) ^
+           static_cast<long long>(status.st_ino);
+}
+
+long long FileHandleIdentity(int handle)
+{
+    struct stat status;
+    if (fstat(handle, &status) != 0)
+        return -1;
+    return (static_cast<long long>(status.st_dev & 0x7fffff) << 40) ^
+           static_cast<long long>(status.st_ino);
+}
+
+int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary)
+{
+    temporary->clear();
+    struct stat link_status;
+    bool exists = lstat(name, &link_status) == 0;
+    if (!exists && errno != ENOENT)
+        return -1;
+
+    if (exists && !never_follow) {
+        // A file the user may not write stays unwritten, even though
+        // renaming over it in a writable directory would succeed.
+        if (access(name, W_OK) != 0)
+            return -1;
+        bool in_place = S_ISLNK(link_status.st_mode) || !S_ISREG(link_status.st_mode) ||
+                        link_status.st_nlink > 1 || link_status.st_uid != geteuid();
+        if (in_place)
+            return open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    }
+    if (exists && never_follow && S_ISDIR(link_status.st_mode))
+        return -1;
+
+    int handle = MakeTemporary(name, temporary);
+    if (handle < 0) {
+        // A directory we may not add to: an existing regular file can
+        // still be written in place.
+        if (exists && !never_follow)
+            return open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return -1;
+    }
+    bool keep_old = exists && S_ISREG(link_status.st_mode);
+    mode_t mode = keep_old ? (link_status.st_mode & 07777) : CreationMode();
+    bool ok = fchmod(handle, mode) == 0;
+    if (ok && keep_old && link_status.st_gid != getegid())
+        ok = fchown(handle, uid_t(-1), link_status.st_gid) == 0;
+    if (!ok) {
+        FileReplaceAbandon(handle, *temporary);
+        temporary->clear();
+        if (exists && !never_follow)
+            return open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return -1;
+    }
+    return handle;
+}
+
+bool FileReplaceCommit(int handle, const std::string& temporary, const char* name)
+{
+    bool ok = fsync(handle) == 0 || errno == EINVAL || errno == EROFS;
+    ok = close(handle) == 0 && ok;
+    if (temporary.empty())
+        return ok;
+    if (ok && rename(temporary.c_str(), name) == 0)
+        return true;
+    unlink(temporary.c_str());
+    return false;
+}
+
+void FileReplaceAbandon(int handle, const std::string& temporary)
+{
+    if (handle >= 0)
+        close(handle);
+    if (!temporary.empty())
+        unlink(temporary.c_str());
+}
+
+std::string HomeDirectory()
+{
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return home;
+    struct passwd* entry = getpwuid(getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return std::string();
+}

@@ -4,15 +4,38 @@
 #include <string>
 
 // Files as the editor needs them: plain descriptors, short counts
-// reported, no translation of any kind.
+// reported, no translation of any kind (line ends are the caller's).
+//
+// Replacing a file's contents goes through FileReplaceBegin, which
+// normally hands out a private temporary file in the same directory;
+// only FileReplaceCommit puts it in the file's place, so a write that
+// fails half-way leaves the old file as it was.
 
 int  FileOpenRead(const char* name);
 int  FileOpenWrite(const char* name);   // existing file, contents kept
 int  FileCreate(const char* name, int mode_from);  // emptied; keeps the mode of mode_from's file when >= 0
 long FileRead(int handle, char* buffer, size_t count);
-long FileWrite(int handle, const char* buffer, size_t count);
+long FileReadAt(int handle, char* buffer, size_t count, long long offset);  // leaves the position alone
+long FileWrite(int handle, const char* buffer, size_t count);  // short only on an error
 long FileSeek(int handle, long position);  // from the start
 long FileSeekEnd(int handle);
 void FileClose(int handle);
 bool FileRemove(const char* name);
+bool FileExists(const char* name);         // anything by that name, a dangling link included
 long long FileIdentity(const char* name);  // device and inode; -1 when none
+long long FileHandleIdentity(int handle);
+
+// Opens a handle whose contents will replace the file called name.
+// With a temporary file, *temporary receives its name; it stays empty
+// when the file must be written in place (a link the user named, a
+// file with other hard links or another owner, a device).  With
+// never_follow the name itself is replaced, whatever it is, and never
+// written through.  -1 when neither is possible, nothing changed.
+int  FileReplaceBegin(const char* name, bool never_follow, std::string* temporary);
+// Flushes to the disk, closes and renames into place; false (and the
+// temporary file gone, the old file untouched) when any step fails.
+bool FileReplaceCommit(int handle, const std::string& temporary, const char* name);
+// Drops an unfinished replacement: the temporary file is removed.
+void FileReplaceAbandon(int handle, const std::string& temporary);
+
+std::string HomeDirectory();  // HOME, or the password entry's; "" when unknown
