@@ -1,0 +1,365 @@
+// The screen image must always agree with what the console shows.  A
+// small model of each console (the H19 and an ECMA-48 terminal) reads
+// the bytes the drivers send; after each of many drawing operations,
+// chosen at random from a fixed seed, the model's screen is compared
+// cell by cell, reverse video included, with the image.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/command_loop.h"
+#include "display/screen.h"
+#include "display/terminal.h"
+#include "extended/variables.h"
+#include "platform/console.h"
+
+namespace {
+
+struct ModelCell {
+    char ch = ' ';
+    bool reverse = false;
+};
+
+// Just the part of each console's language that the drivers speak.
+struct ConsoleModel {
+    bool h19;
+    int lines, columns;
+    std::vector<std::vector<ModelCell>> screen;
+    int row = 0, column = 0;
+    bool reverse = false;
+    bool inserting = false;   // H19 insert-character mode
+    int top = 0, bottom = 0;  // ANSI scrolling region, 0-based, inclusive
+    std::string fault;        // the first thing a real console would do wrong
+
+    ConsoleModel(bool is_h19, int l, int c) : h19(is_h19), lines(l), columns(c)
+    {
+        screen.assign(lines, std::vector<ModelCell>(columns));
+        bottom = lines - 1;
+    }
+
+    void Fault(const std::string& what)
+    {
+        if (fault.empty())
+            fault = what + " at (" + std::to_string(row) + "," + std::to_string(column) + ")";
+    }
+
+    void ClearRow(int r, int from)
+    {
+        for (int k = from; k < columns; k++)
+            screen[r][k] = ModelCell{};
+    }
+
+    // Rows first..last: remove row `at`, shift the rest up, blank at last.
+    void RemoveRow(int at, int last)
+    {
+        for (int r = at; r < last; r++)
+            screen[r] = screen[r + 1];
+        ClearRow(last, 0);
+    }
+
+    void OpenRow(int at, int last)
+    {
+        for (int r = last; r > at; r--)
+            screen[r] = screen[r - 1];
+        ClearRow(at, 0);
+    }
+
+    void Print(char ch)
+    {
+        if (column >= columns) {
+            Fault("write past the last column");
+            return;
+        }
+        if (h19 && row == 23 && column == 79)
+            Fault("write to the H19's scrolling cell");
+        if (inserting) {
+            for (int k = columns - 1; k > column; k--)
+                screen[row][k] = screen[row][k - 1];
+        }
+        screen[row][column] = ModelCell{ch, reverse};
+        column++;
+        if (h19 && column >= columns)
+            column = columns - 1;  // no wrap: the cursor stays in the last column
+    }
+
+    void Feed(const std::string& bytes)
+    {
+        size_t i = 0;
+        while (i < bytes.size()) {
+            char b = bytes[i++];
+            if (b == '\0')
+                continue;
+            if (b == '\b') {
+                if (column > 0)
+                    column--;
+                continue;
+            }
+            if (b == '\r') {
+                column = 0;
+                continue;
+            }
+            if (b == '\n') {
+                Fault("line feed");
+                continue;
+            }
+            if (b == '\a')
+                continue;
+            if (b != '\033') {
+                if (b < 32 || b == 127)
+                    Fault("control byte " + std::to_string(int(b)));
+                else
+                    Print(b);
+                continue;
+            }
+            if (h19)
+                i = H19Escape(bytes, i);
+            else
+                i = AnsiEscape(bytes, i);
+        }
+    }
+
+    size_t H19Escape(const std::string& bytes, size_t i)
+    {
+        char op = bytes[i++];
+        switch (op) {
+        case 'Y':
+            row = bytes[i] - 32;
+            column = bytes[i + 1] - 32;
+            return i + 2;
+        case 'H': row = column = 0; break;
+        case 'A': if (row > 0) row--; break;
+        case 'B': if (row < lines - 1) row++; break;
+        case 'C': if (column < columns - 1) column++; break;
+        case 'E':
+            for (int r = 0; r < lines; r++)
+                ClearRow(r, 0);
+            row = column = 0;
+            break;
+        case 'K': ClearRow(row, column); break;
+        case 'L': if (row < 24) OpenRow(row, 23); column = 0; break;
+        case 'M': if (row < 24) RemoveRow(row, 23); column = 0; break;
+        case 'N':
+            for (int k = column; k < columns - 1; k++)
+                screen[row][k] = screen[row][k + 1];
+            screen[row][columns - 1] = ModelCell{};
+            break;
+        case '@': inserting = true; break;
+        case 'O': inserting = false; break;
+        case 'p': reverse = true; break;
+        case 'q': reverse = false; break;
+        case 'x':
+        case 'y': return i + 1;
+        default: Fault(std::string("unknown ESC ") + op);
+        }
+        return i;
+    }
+
+    size_t AnsiEscape(const std::string& bytes, size_t i)
+    {
+        if (bytes[i++] != '[') {
+            Fault("ESC without [");
+            return i;
+        }
+        bool is_private = bytes[i] == '?';
+        if (is_private)
+            i++;
+        std::vector<int> p;
+        int value = -1;
+        while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) {
+            if (bytes[i] == ';') {
+                p.push_back(value);
+                value = -1;
+            } else {
+                value = (value < 0 ? 0 : value * 10) + (bytes[i] - '0');
+            }
+            i++;
+        }
+        p.push_back(value);
+        char final = bytes[i++];
+        auto n = [&](size_t k) { return k < p.size() && p[k] > 0 ? p[k] : 1; };
+        bool in_region = row >= top && row <= bottom;
+        switch (final) {
+        case 'H':
+            row = std::min(n(0), lines) - 1;
+            column = std::min(n(1), columns) - 1;
+            break;
+        case 'A': row = std::max(row - n(0), in_region ? top : 0); break;
+        case 'B': row = std::min(row + n(0), in_region ? bottom : lines - 1); break;
+        case 'C': column = std::min(column + n(0), columns - 1); break;
+        case 'D': column = std::max(column - n(0), 0); break;
+        case 'J':
+            for (int r = 0; r < lines; r++)
+                ClearRow(r, 0);
+            break;
+        case 'K': if (column < columns) ClearRow(row, column); break;
+        case 'L':
+            if (in_region)
+                for (int k = 0; k < n(0); k++)
+                    OpenRow(row, bottom);
+            column = 0;
+            break;
+        case 'M':
+            if (in_region)
+                for (int k = 0; k < n(0); k++)
+                    RemoveRow(row, bottom);
+            column = 0;
+            break;
+        case 'P':
+            for (int k = 0; k < n(0); k++) {
+                for (int c = column; c < columns - 1; c++)
+                    screen[row][c] = screen[row][c + 1];
+                screen[row][columns - 1] = ModelCell{};
+            }
+            break;
+        case '@':
+            for (int k = 0; k < n(0); k++) {
+                for (int c = columns - 1; c > column; c--)
+                    screen[row][c] = screen[row][c - 1];
+                screen[row][column] = ModelCell{};
+            }
+            break;
+        case 'm': reverse = p[0] == 7; break;
+        case 'r':
+            top = p.size() > 0 && p[0] > 0 ? p[0] - 1 : 0;
+            bottom = p.size() > 1 && p[1] > 0 ? p[1] - 1 : lines - 1;
+            row = column = 0;
+            break;
+        case 'h':
+        case 'l':
+            if (final == 'h' && !is_private && p[0] == 4)
+                Fault("insert mode");
+            break;
+        default: Fault(std::string("unknown CSI ") + final);
+        }
+        return i;
+    }
+};
+
+std::string RandomText(std::mt19937& random)
+{
+    static const char pool[] = "abcdefgh      xyz\t\001\177\200\301\377";
+    std::string text;
+    int length = std::uniform_int_distribution<int>(0, 90)(random);
+    for (int k = 0; k < length; k++)
+        text += pool[std::uniform_int_distribution<int>(0, sizeof pool - 2)(random)];
+    return text;
+}
+
+// What the row's cells show, as the text row the redisplay would pass.
+std::string RowText(int row)
+{
+    std::string text;
+    for (const Cell* cell = screen_image[row].cells; cell < screen_image[row].end; cell++)
+        text += cell->ch;
+    return text;
+}
+
+void CompareWithImage(const ConsoleModel& model, int step, const char* operation)
+{
+    ASSERT_EQ(model.fault, "") << "step " << step << " " << operation;
+    for (int r = 0; r < model.lines; r++)
+        for (int c = 0; c < model.columns; c++) {
+            const Cell& cell = screen_image[r].cells[c];
+            const ModelCell& shown = model.screen[r][c];
+            ASSERT_TRUE(cell.ch == shown.ch && cell.reverse == shown.reverse)
+                << "step " << step << " " << operation << ": row " << r << " column " << c << " image '"
+                << cell.ch << "'" << (cell.reverse ? "r" : "") << " console '" << shown.ch << "'"
+                << (shown.reverse ? "r" : "");
+        }
+}
+
+void RunScenario(const char* type, int lines, int columns)
+{
+    std::string bytes;
+    console_capture = &bytes;
+    internal_tabstop = 4;
+    input_waiting = 0;
+    ASSERT_TRUE(ChooseTerminal(type, lines, columns));
+    bool h19 = type[0] == 'h';
+    screen_lines = OpenTerminal();
+    terminal_ops.TermSetStandout(0);
+    terminal_ops.TermSetInsertMode(0);
+    ScreenInit();
+    ConsoleModel model(h19, screen_lines, screen_columns);
+    model.Feed(bytes);
+    bytes.clear();
+
+    std::mt19937 random(1234);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    int text_rows = screen_lines - 1;
+    for (int step = 0; step < 2000; step++) {
+        const char* operation = "";
+        int choice = pick(0, 99);
+        if (choice < 35) {
+            operation = "PutString";
+            int row = pick(0, screen_lines - 1);
+            std::string text = RandomText(random);
+            SetOutputPosition(row, pick(0, 10));
+            PutString(text.c_str(), pick(0, 3) == 0);
+            if (pick(0, 1))
+                ClearToEndOfLine();
+        } else if (choice < 70) {
+            // A row redrawn with characters inserted or deleted somewhere,
+            // the way the redisplay draws it.
+            operation = "row update";
+            int row = pick(0, text_rows - 1);
+            std::string text = RowText(row);
+            int at = pick(0, static_cast<int>(text.size()));
+            if (pick(0, 1))
+                text.insert(static_cast<size_t>(at), std::string(static_cast<size_t>(pick(1, 4)), "XYZ "[pick(0, 3)]));
+            else
+                text.erase(static_cast<size_t>(at), static_cast<size_t>(pick(1, 4)));
+            if (text.size() > static_cast<size_t>(screen_columns - 2))
+                text.resize(static_cast<size_t>(screen_columns - 2));
+            if (pick(0, 2) == 0)
+                MoveTo(row, at);  // the cursor at the point, as after typing
+            SetOutputPosition(row, 0);
+            if (UpdateRowChars(text.c_str(), row, 0)) {
+                SetOutputPosition(row, 0);
+                PutString(text.c_str(), false);
+                ClearToEndOfLine();
+            }
+        } else if (choice < 85) {
+            operation = "scroll";
+            int top = pick(0, text_rows - 2);
+            int bottom = pick(top + 1, text_rows - 1);
+            int count = pick(1, bottom - top);
+            if (pick(0, 1))
+                ScreenInsertLines(count, top, bottom);
+            else
+                ScreenDeleteLines(count, top, bottom);
+        } else if (choice < 97) {
+            operation = "clear to end of line";
+            SetOutputPosition(pick(0, screen_lines - 1), pick(0, screen_columns - 1));
+            ClearToEndOfLine();
+        } else {
+            operation = "clear screen";
+            ClearScreen();
+        }
+        model.Feed(bytes);
+        bytes.clear();
+        CompareWithImage(model, step, operation);
+        if (::testing::Test::HasFatalFailure())
+            break;
+    }
+    console_capture = nullptr;
+}
+
+TEST(ConsoleModel, H19ShowsWhatTheImageHolds)
+{
+    RunScenario("h19", 0, 0);
+}
+
+TEST(ConsoleModel, AnsiShowsWhatTheImageHolds)
+{
+    RunScenario("xterm", 25, 80);
+}
+
+TEST(ConsoleModel, AnsiShowsWhatTheImageHoldsOnAnotherSize)
+{
+    RunScenario("screen", 40, 132);
+}
+
+}  // namespace
