@@ -228,10 +228,10 @@ static void NewEntry(Line* entry)
 void KillRange(Line* line1, int index1, Line* line2, int index2, bool prepend)
 {
     OrderRange(line1, index1, line2, index2);
-    MovePointTo(line1, index1);
 
     // A merge joins one line of the current entry with one end of the new
-    // text.  The joined text is checked and stored before anything is cut.
+    // text.  The joined text is checked and stored before anything is cut
+    // or moved, so a refused kill leaves everything where it was.
     Line* current = kill_ring[kill_index];
     bool merge = last_command_kind == KindKill && current != nullptr;
     Line* joined_line = nullptr;
@@ -261,6 +261,7 @@ void KillRange(Line* line1, int index1, Line* line2, int index2, bool prepend)
         joined_address = StoreText(joined.c_str());
     }
 
+    MovePointTo(line1, index1);
     Line* entry = CutRange(line1, index1, line2, index2);
     command_kind = KindKill;
     if (!merge) {

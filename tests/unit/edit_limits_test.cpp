@@ -1,0 +1,151 @@
+// tests/unit/edit_limits_test.cpp
+// The two line limits: 511 characters for typed text, refused before
+// anything changes, and 510 for copied text, refused through the reload
+// path.  Every refusal must leave the buffer, the marks and the kill
+// ring exactly as they were, so no character is ever lost.
+#include "tests/unit/edit_fixture.h"
+
+namespace {
+
+using Limits = EditTest;
+
+TEST_F(Limits, TypedLineTakesNoCharacterPast511)
+{
+    struct Case {
+        int         length;  // of the line before typing
+        int32_t     count;
+        int         expected_length;
+        const char* message;
+    } cases[] = {
+        {510, 1, 511, ""},
+        {511, 1, 511, "line too long"},
+        {508, 3, 511, ""},
+        {508, 4, 508, "line too long"},  // refused whole, not cut to fit
+        {0, 2000000000, 0, "line too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        Load({std::string(static_cast<size_t>(c.length), 'a'), "next"});
+        Run(EndOfLine);
+        last_key = 'x';
+        Run(SelfInsert, c.count);
+        EXPECT_STREQ(message_text, c.message);
+        EXPECT_EQ(std::strlen(line_buffer), static_cast<size_t>(c.expected_length));
+        EXPECT_EQ(buffer.point_index, c.expected_length);
+        EXPECT_EQ(buffer.modified, c.expected_length != c.length ? 1 : 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Limits, JoinPast510IsRefusedKeepingWhatWasTyped)
+{
+    Load({std::string(299, 'a'), std::string(211, 'b'), "c"});
+    Run(EndOfLine);
+    Type("a");  // in line_buffer only, not yet written back
+    Mark* mark = NewMark(&buffer, LineAt(2), 5);
+    EXPECT_EQ(Run(DeleteNextChar), UnwindReload);
+    EXPECT_STREQ(message_text, "line too long");
+    EXPECT_EQ(Text(), std::string(300, 'a') + "\n" + std::string(211, 'b') + "\nc");
+    EXPECT_EQ(Point(), "1:300");
+    EXPECT_EQ(MarkAt(mark), "2:5");
+
+    // One character fewer and the join goes through.
+    SetPoint(2, 0);
+    Run(DeleteNextChar);
+    SetPoint(1, 300);
+    EXPECT_EQ(Run(DeleteNextChar), -1);
+    EXPECT_EQ(Text(), std::string(300, 'a') + std::string(210, 'b') + "\nc");
+    EXPECT_EQ(MarkAt(mark), "1:304");
+}
+
+TEST_F(Limits, YankThatWouldOverflowChangesNothing)
+{
+    // A two-line entry: the first piece fits, the tail after the last
+    // piece does not; both are checked before anything is stored.
+    Load({"ab", std::string(300, 'y'), std::string(300, 'z')});
+    SetPoint(1, 0);
+    Run(KillToEndOfLine, 2, true);  // "ab\n" + 300 y's + "\n"
+    ASSERT_EQ(EntryText(kill_ring[kill_index]), "ab\n" + std::string(300, 'y') + "\n");
+    Run(KillToEndOfLine);           // merges the z's: entry ends in 300 z's
+    ASSERT_EQ(EntryText(kill_ring[kill_index]), "ab\n" + std::string(300, 'y') + "\n" + std::string(300, 'z'));
+    ASSERT_EQ(Text(), "");
+    Type(std::string(250, 't'));
+    SetPoint(1, 30);  // a tail of 220 after 300 z's: 520
+    std::string before = Text();
+    EXPECT_EQ(Run(Yank), UnwindReload);
+    EXPECT_STREQ(message_text, "line too long");
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(Point(), "1:30");
+    EXPECT_EQ(buffer.first_line, buffer.last_line);
+
+    // At the end of the line the tail is empty and the yank goes in.
+    Run(EndOfLine);
+    EXPECT_EQ(Run(Yank), -1);
+    EXPECT_EQ(Text(), std::string(250, 't') + "ab\n" + std::string(300, 'y') + "\n" + std::string(300, 'z'));
+    EXPECT_EQ(Point(), "3:300");
+}
+
+TEST_F(Limits, MergingKillThatWouldOverflowIsRefusedWhole)
+{
+    // 511 typed characters: two words that a merged kill would put on one
+    // line of 511, beyond the limit for copied text.
+    Load({std::string(254, 'a') + " " + std::string(255, 'b')});
+    Run(EndOfLine);
+    Type("b");
+    Run(DeletePreviousWord);
+    ASSERT_EQ(EntryText(kill_ring[kill_index]), std::string(256, 'b'));
+    int slot = kill_index;
+    EXPECT_EQ(Run(DeletePreviousWord), UnwindReload);
+    EXPECT_STREQ(message_text, "line too long");
+    EXPECT_EQ(Text(), std::string(254, 'a') + " ");
+    EXPECT_EQ(kill_index, slot);
+    EXPECT_EQ(EntryText(kill_ring[kill_index]), std::string(256, 'b'));
+
+    // Killed apart, the a's take a new entry.
+    Run(EndOfLine);
+    EXPECT_EQ(Run(DeletePreviousWord), -1);
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(EntryText(kill_ring[kill_index]), std::string(254, 'a') + " ");
+    EXPECT_EQ(EntryText(kill_ring[slot]), std::string(256, 'b'));
+}
+
+TEST_F(Limits, AppendingKillThatWouldOverflowIsRefusedWhole)
+{
+    Load({std::string(255, 'c') + " " + std::string(254, 'd')});
+    Run(EndOfLine);
+    Type("d");
+    Run(BeginningOfLine);
+    Run(DeleteNextWord);
+    ASSERT_EQ(EntryText(kill_ring[kill_index]), std::string(255, 'c'));
+    EXPECT_EQ(Run(DeleteNextWord), UnwindReload);
+    EXPECT_STREQ(message_text, "line too long");
+    EXPECT_EQ(Text(), " " + std::string(255, 'd'));
+    EXPECT_EQ(Point(), "1:256");  // where the word motion left it
+    EXPECT_EQ(EntryText(kill_ring[kill_index]), std::string(255, 'c'));
+}
+
+TEST_F(Limits, InsertStringIsRefusedWhole)
+{
+    Load({std::string(500, 's')});
+    Run(EndOfLine);
+    EXPECT_THROW(InsertString("0123456789\n01"), CommandUnwind);
+    EXPECT_EQ(std::strlen(line_buffer), 500u);
+    InsertString("0123456789\n");  // the line break is dropped: 510
+    EXPECT_EQ(std::strlen(line_buffer), 510u);
+    EXPECT_EQ(buffer.point_index, 510);
+}
+
+TEST_F(Limits, CopyWithLimitChecksBeforeCopying)
+{
+    char target[line_buffer_size] = "keep";
+    std::string long_text(507, 'x');
+    EXPECT_THROW(CopyWithLimit(target, 4, long_text.c_str()), CommandUnwind);
+    EXPECT_STREQ(target, "keep");
+    CopyWithLimit(target, 4, std::string(506, 'x').c_str());
+    EXPECT_EQ(std::strlen(target), 510u);
+    CopyWithLimit(target, 510, "");  // nothing lands beyond the limit
+    EXPECT_EQ(std::strlen(target), 510u);
+}
+
+}  // namespace
