@@ -1,15 +1,267 @@
-// core/prompt.cpp (stub)
+// core/prompt.cpp
+// Questions on the message line.  The prompt and the answer being typed
+// share one area, prompt_buffer, so the message line shows them as one
+// text and prompt_column is simply the cursor's offset in it.  The
+// answer is edited by EditPromptLine, which the name reader of
+// execute-extended-command shares; ReadPromptLine adds the counts (ESC
+// digits, C-U), the meta keys (ESC x) and the end of the answer.
 #include "core/prompt.h"
+
+#include <cstdarg>
+#include <cstring>
+
 #include "core/command_loop.h"
+#include "core/definitions.h"
+#include "core/startup.h"
+#include "display/format.h"
+#include "display/message.h"
+#include "display/redisplay.h"
+#include "edit/insert.h"
+#include "edit/motion.h"
 
 int16_t prompt_column = 0;
 int16_t prompt_repeat = 1;
 
-const char* ReadPromptLine(const char* default_text, const char*, ...)
+namespace {
+
+constexpr int  meta = 0x80;
+constexpr int  prompt_text_limit = message_size;  // the prompt itself, cut like any message
+constexpr char escape = 27;
+constexpr char delete_key = 127;
+
+// The prompt (at most 99 characters) followed by at most 131 of answer.
+char prompt_buffer[prompt_text_limit + prompt_answer_limit];
+
+constexpr int Ctrl(int letter) { return letter & 0x1f; }
+
+// The prompt is closed however ReadPromptLine is left: an abort
+// unwinding through it must not leave the cursor on the message line.
+struct OpenPrompt {
+    ~OpenPrompt() { prompt_column = 0; }
+};
+
+int Length(const char* answer) { return int(std::strlen(answer)); }
+
+bool WordChar(char ch) { return IsWordChar(static_cast<unsigned char>(ch)); }
+
+int WordBackward(const char* answer, int cursor)
 {
-    if (default_text == nullptr)
-        AbortCommand("No default");
-    return default_text;
+    while (cursor > 0 && !WordChar(answer[cursor - 1]))
+        cursor--;
+    while (cursor > 0 && WordChar(answer[cursor - 1]))
+        cursor--;
+    return cursor;
 }
-int EditPromptLine(int, char*, int cursor, const char*, KeyReader) { return cursor; }
-int ReadDirectKey() { return ReadRawChar() & 0x7f; }
+
+int WordForward(const char* answer, int cursor)
+{
+    int end = Length(answer);
+    while (cursor < end && !WordChar(answer[cursor]))
+        cursor++;
+    while (cursor < end && WordChar(answer[cursor]))
+        cursor++;
+    return cursor;
+}
+
+void Delete(char* answer, int from, int to)
+{
+    if (to <= from)
+        return;
+    std::memmove(answer + from, answer + to, std::strlen(answer + to) + 1);
+}
+
+// The whole answer becomes text, cut to the answer limit.
+int ReplaceAnswer(char* answer, const char* text)
+{
+    size_t length = std::strlen(text);
+    if (length > size_t(prompt_answer_limit - 1))
+        length = size_t(prompt_answer_limit - 1);
+    std::memcpy(answer, text, length);
+    answer[length] = '\0';
+    return int(length);
+}
+
+int InsertKey(int key, char* answer, int cursor)
+{
+    InsertChars(key, answer, cursor, 1, prompt_answer_limit);
+    return cursor + 1;
+}
+
+int StepArgument(char* answer, int cursor, int direction)
+{
+    int count = int(argument_words.size());
+    if (count == 0)
+        return cursor;
+    int next = argument_cursor + direction;
+    if (next >= 0 && next < count)
+        argument_cursor = next;
+    if (argument_cursor < 0 || argument_cursor >= count)
+        return cursor;
+    return ReplaceAnswer(answer, argument_words[size_t(argument_cursor)]);
+}
+
+int ReadOrAbort(KeyReader reader)
+{
+    int key = reader();
+    // Only a command file can run dry here (the keyboard's end is the
+    // failure exit): the command ends, and with it the command file.
+    if (key < 0)
+        AbortCommand("Aborted");
+    return key;
+}
+
+}  // namespace
+
+int EditPromptLine(int key, char* answer, int cursor, const char* default_text, KeyReader reader)
+{
+    int end = Length(answer);
+    switch (key) {
+    case Ctrl('@'):
+        return cursor;
+    case Ctrl('A'):
+        return 0;
+    case Ctrl('B'):
+        return cursor > 0 ? cursor - 1 : 0;
+    case Ctrl('D'):
+        Delete(answer, cursor, cursor + 1 <= end ? cursor + 1 : end);
+        return cursor;
+    case Ctrl('E'):
+        return end;
+    case Ctrl('F'):
+        return cursor < end ? cursor + 1 : end;
+    case Ctrl('G'):
+        return prompt_cancelled;
+    case Ctrl('H'):
+    case delete_key:
+        if (cursor == 0)
+            return 0;
+        Delete(answer, cursor - 1, cursor);
+        return cursor - 1;
+    case Ctrl('K'):
+        answer[cursor] = '\0';
+        return cursor;
+    case Ctrl('N'):
+        return StepArgument(answer, cursor, 1);
+    case Ctrl('P'):
+        return StepArgument(answer, cursor, -1);
+    case Ctrl('Q'):
+    case Ctrl('^'): {
+        int quoted = ReadOrAbort(reader);
+        if ((quoted & meta) != 0) {
+            RequestBell();
+            return cursor;
+        }
+        return InsertKey(quoted, answer, cursor);
+    }
+    case Ctrl('R'): {
+        if (default_text == nullptr || default_text[0] == '\0') {
+            RequestBell();
+            return cursor;
+        }
+        int length = Length(default_text);
+        if (end + length >= prompt_answer_limit)
+            AbortCommand("line too long");
+        std::memmove(answer + cursor + length, answer + cursor, size_t(end - cursor) + 1);
+        std::memcpy(answer + cursor, default_text, size_t(length));
+        return cursor + length;
+    }
+    case Ctrl('W'):
+    case meta | delete_key: {
+        int from = WordBackward(answer, cursor);
+        Delete(answer, from, cursor);
+        return from;
+    }
+    case meta | 'b':
+    case meta | 'B':
+        return WordBackward(answer, cursor);
+    case meta | 'f':
+    case meta | 'F':
+        return WordForward(answer, cursor);
+    case meta | 'd':
+    case meta | 'D':
+        Delete(answer, cursor, WordForward(answer, cursor));
+        return cursor;
+    default:
+        if ((key & meta) != 0) {
+            RequestBell();
+            return cursor;
+        }
+        return InsertKey(key, answer, cursor);
+    }
+}
+
+const char* ReadPromptLine(const char* default_text, const char* format, ...)
+{
+    KeyReader reader = interactive_call != 0 ? ReadDirectKey : key_source;
+
+    va_list arguments;
+    va_start(arguments, format);
+    VFormat(prompt_buffer, prompt_text_limit, format, arguments);
+    va_end(arguments);
+    int   start = Length(prompt_buffer);
+    char* answer = prompt_buffer + start;
+    answer[0] = '\0';
+    int cursor = 0;
+
+    OpenPrompt open;
+    bool shown = sourcing == 0;  // a command file asks its questions unseen
+    if (shown) {
+        Message(prompt_buffer);
+        prompt_column = int16_t(start);
+    }
+
+    for (;;) {
+        int key = ReadOrAbort(reader);
+        if (key == '\r' || key == '\n')
+            break;
+        prompt_repeat = 1;
+        if (key == escape) {
+            key = ReadOrAbort(reader);
+            if (key >= '0' && key <= '9') {
+                int32_t value = 0;
+                while (key >= '0' && key <= '9') {
+                    if (value < 10000)
+                        value = value * 10 + (key - '0');
+                    key = ReadKey();
+                }
+                prompt_repeat = int16_t(value);
+            } else {
+                key |= meta;
+            }
+        }
+        while (key == Ctrl('U')) {
+            if (prompt_repeat < 8192)
+                prompt_repeat = int16_t(prompt_repeat * 4);
+            key = ReadOrAbort(reader);
+        }
+        if (key == escape)
+            key = ReadOrAbort(reader) | meta;
+
+        for (int i = 0; i < prompt_repeat; ++i) {
+            cursor = EditPromptLine(key, answer, cursor, default_text, reader);
+            if (cursor == prompt_cancelled)
+                AbortCommand("Aborted");
+        }
+        if (shown) {
+            Message(prompt_buffer);
+            prompt_column = int16_t(start + cursor);
+        }
+    }
+
+    prompt_column = 0;
+    if (answer[0] == '\0') {
+        if (default_text == nullptr)
+            AbortCommand("No default");
+        return default_text;
+    }
+    return answer;
+}
+
+int ReadDirectKey()
+{
+    Redisplay();
+    int ch = ReadRawChar();
+    if (ch == -1)
+        ExitEditor(1);
+    return ch & 0x7f;
+}
