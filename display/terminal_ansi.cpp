@@ -91,6 +91,11 @@ int RelativeMotion(char* text, int row, int column)
 void AnsiMoveCursor(int row, int column)
 {
     TermHighlight(true);
+    // The terminal keeps the cursor on the screen whatever it is asked (a
+    // new-line typed on the message line asks for the row below it); the
+    // record follows, or the next relative motion would be wrong.
+    row = row < 0 ? 0 : row >= screen_lines ? screen_lines - 1 : row;
+    column = column < 0 ? 0 : column >= screen_columns ? screen_columns - 1 : column;
     if (row == term_state.row && column == term_state.column)
         return;
     char absolute[24];

@@ -222,6 +222,7 @@ TEST_F(TerminalTest, AnsiMotionPicksTheShortestSequence)
         MOTION(23, 0, 24, 0, "\033[25H"),
         MOTION(24, 5, 23, 5, "\033[24;6H"),
         MOTION(24, 5, 24, 0, "\r"),
+        MOTION(24, 5, 25, 0, "\r"),  // below the screen: the terminal would stop at its last row
         MOTION(5, 10, 5, 10, ""),
     };
     for (const MotionCase& c : cases)
