@@ -1,5 +1,8 @@
 // platform/memory.cpp
-// The heap, with a switch that makes it fail for tests.
+// The heap behind AllocateMemory, the line blocks and the names.  The
+// two test switches sit in front of the real allocator: a countdown of
+// requests still granted, and a largest size granted.  Both are off
+// unless a test turns them on.
 #include "platform/memory.h"
 
 #include <cstdlib>
@@ -7,6 +10,40 @@
 long allocation_failure_countdown = -1;
 long allocation_size_limit = -1;
 
-void* PlatformAllocate(size_t size) { return std::calloc(1, size ? size : 1); }
-void* PlatformResize(void* memory, size_t size) { return std::realloc(memory, size ? size : 1); }
-void  PlatformRelease(void* memory) { std::free(memory); }
+namespace {
+
+// Whether the test switches let this request through; each granted
+// request uses up one step of the countdown.
+bool Granted(size_t size)
+{
+    if (allocation_size_limit >= 0 && size > static_cast<size_t>(allocation_size_limit))
+        return false;
+    if (allocation_failure_countdown == 0)
+        return false;
+    if (allocation_failure_countdown > 0)
+        allocation_failure_countdown--;
+    return true;
+}
+
+}  // namespace
+
+void* PlatformAllocate(size_t size)
+{
+    if (!Granted(size))
+        return nullptr;
+    // A request for nothing still gets a block of its own, so that a
+    // null result always means failure.
+    return std::calloc(1, size != 0 ? size : 1);
+}
+
+void* PlatformResize(void* memory, size_t size)
+{
+    if (!Granted(size))
+        return nullptr;
+    return std::realloc(memory, size != 0 ? size : 1);
+}
+
+void PlatformRelease(void* memory)
+{
+    std::free(memory);
+}

@@ -3,11 +3,13 @@
 #include <cstddef>
 
 // The allocator that AllocateMemory and the line blocks ask.  A test
-// can make it fail after a number of further successes.
+// can make it fail after a number of further successes, or refuse
+// requests above a size, so that running out of memory is exercised
+// for real.
 
 void* PlatformAllocate(size_t size);  // zero-filled, null on failure
-void* PlatformResize(void* memory, size_t size);
+void* PlatformResize(void* memory, size_t size);  // null on failure, the old block kept
 void  PlatformRelease(void* memory);
 
-extern long allocation_failure_countdown;  // < 0: never fail; 0: fail now
+extern long allocation_failure_countdown;  // < 0: never fail; 0: fail now (and from then on)
 extern long allocation_size_limit;         // < 0: none; bigger requests fail

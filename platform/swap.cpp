@@ -1,9 +1,218 @@
 // platform/swap.cpp
-// Creating, locking and removing the swap file.
+// Creating, locking and removing the swap file.  The file holds the
+// text of every buffer, so nobody else may read it, a symbolic link
+// planted under its name must not send our writes elsewhere, and a
+// second editor started in the same directory must not empty the file
+// of the first: each editor holds an exclusive lock on its swap file
+// for as long as it runs, and a locked "mirlswap" is left alone in
+// favour of a private file in the temporary directory.
+//
+// The path is kept in a static array, so that SwapFileRemove can run
+// from a signal handler: it only compares identities and unlinks.
 #include "platform/swap.h"
 
-long swap_block_limit = 0x1000000;
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-int  SwapFileOpen(const char*, std::string*) { return -1; }
-void SwapFileClose(int) {}
-void SwapFileRemove() {}
+// Every block the 32-bit address can reach but the last, so that the
+// address just after the final text still fits in 32 bits.
+long swap_block_limit = (1L << 25) - 1;
+
+namespace {
+
+char  swap_path[PATH_MAX + 32];
+dev_t swap_device = 0;
+ino_t swap_inode = 0;
+pid_t swap_owner = 0;  // a forked child must never remove its parent's file
+bool  removal_registered = false;
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes a name only while it still leads to the file we hold open.
+void UnlinkIfSame(int fd, const char* name)
+{
+    struct stat opened = {};
+    struct stat named = {};
+    if (fstat(fd, &opened) == 0 && lstat(name, &named) == 0 && SameFile(opened, named))
+        unlink(name);
+}
+
+// Takes the editor's lock and checks that the name still leads to the
+// file locked; another editor may have removed and re-made it between
+// our open and our lock.
+bool LockAndVerify(int fd, const char* name)
+{
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    struct stat opened = {};
+    struct stat named = {};
+    if (fstat(fd, &opened) != 0 || lstat(name, &named) != 0)
+        return false;
+    return SameFile(opened, named);
+}
+
+// "mirlswap" in the current directory: a fresh file, or one left by an
+// editor that is no longer running (its lock went with it).  Anything
+// else under that name (a link, somebody else's file, a file with a
+// second name, a file another editor holds) is not touched.
+int OpenInCurrentDirectory(const char* name)
+{
+    int flags = O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    int fd = open(name, flags | O_CREAT | O_EXCL, 0600);
+    bool fresh = fd >= 0;
+    if (fd < 0) {
+        if (errno != EEXIST)
+            return -1;
+        fd = open(name, flags | O_NONBLOCK);
+        if (fd < 0)
+            return -1;
+        struct stat info = {};
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1) {
+            close(fd);
+            return -1;
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    if (!LockAndVerify(fd, name)) {
+        if (fresh)
+            UnlinkIfSame(fd, name);
+        close(fd);
+        return -1;
+    }
+    // The umask may have taken away our own rights; the file is ours
+    // alone, readable and writable.
+    if (fchmod(fd, 0600) != 0 || (!fresh && ftruncate(fd, 0) != 0)) {
+        if (fresh)
+            UnlinkIfSame(fd, name);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A private file in $TMPDIR (or /tmp), created exclusively, mode 0600.
+int OpenInTemporaryDirectory(std::string* chosen)
+{
+    const char* candidates[2] = {std::getenv("TMPDIR"), "/tmp"};
+    for (const char* directory : candidates) {
+        if (directory == nullptr || directory[0] == '\0' || std::strlen(directory) > PATH_MAX - 32)
+            continue;
+        std::string name = std::string(directory) + "/mirlswap-XXXXXX";
+        int fd = mkstemp(name.data());
+        if (fd < 0)
+            continue;
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        if (fchmod(fd, 0600) != 0 || !LockAndVerify(fd, name.c_str())) {
+            UnlinkIfSame(fd, name.c_str());
+            close(fd);
+            continue;
+        }
+        *chosen = name;
+        return fd;
+    }
+    return -1;
+}
+
+// The name to remove at exit: absolute, so that it still names the
+// file whatever the current directory is by then.
+void RememberPath(int fd, const std::string& name)
+{
+    std::string path = name;
+    if (name[0] != '/') {
+        char directory[PATH_MAX];
+        if (getcwd(directory, sizeof directory) != nullptr)
+            path = std::string(directory) + "/" + name;
+    }
+    if (path.size() >= sizeof swap_path)
+        path = name;
+    if (path.size() >= sizeof swap_path) {
+        swap_path[0] = '\0';
+        return;
+    }
+    std::memcpy(swap_path, path.c_str(), path.size() + 1);
+    struct stat info = {};
+    fstat(fd, &info);
+    swap_device = info.st_dev;
+    swap_inode = info.st_ino;
+    swap_owner = getpid();
+}
+
+}  // namespace
+
+int SwapFileOpen(const char* preferred_name, std::string* chosen_name)
+{
+    std::string chosen = preferred_name;
+    int fd = OpenInCurrentDirectory(preferred_name);
+    if (fd < 0)
+        fd = OpenInTemporaryDirectory(&chosen);
+    if (fd < 0) {
+        *chosen_name = preferred_name;
+        return -1;
+    }
+    RememberPath(fd, chosen);
+    // Any way out through exit() removes the file too, not only the
+    // editor's own exit routine.
+    if (!removal_registered) {
+        removal_registered = true;
+        std::atexit(SwapFileRemove);
+    }
+    *chosen_name = chosen;
+    return fd;
+}
+
+void SwapFileClose(int handle)
+{
+    if (handle >= 0)
+        close(handle);
+}
+
+// Only the file this process made is removed: if the name has since
+// come to mean another file, that file belongs to someone else.  The
+// caller removes before closing, while the lock still keeps a second
+// editor from taking the name over.
+void SwapFileRemove()
+{
+    if (swap_path[0] == '\0' || getpid() != swap_owner)
+        return;
+    struct stat info;
+    if (lstat(swap_path, &info) == 0 && info.st_dev == swap_device && info.st_ino == swap_inode)
+        unlink(swap_path);
+    swap_path[0] = '\0';
+}
+
+long SwapFileRead(int handle, long long position, char* buffer, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(handle, buffer + done, count - done, static_cast<off_t>(position + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+long SwapFileWrite(int handle, long long position, const char* buffer, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pwrite(handle, buffer + done, count - done, static_cast<off_t>(position + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done);
+}

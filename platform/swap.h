@@ -1,5 +1,6 @@
 // platform/swap.h
 #pragma once
+#include <cstddef>
 #include <string>
 
 // The swap file holds every text being edited, so it is created
@@ -9,8 +10,13 @@
 
 // Opens (creating or emptying) the swap file; returns the descriptor,
 // or -1 with chosen_name set to the name that could not be used.
+// On success chosen_name is the name of the file actually used.
 int  SwapFileOpen(const char* preferred_name, std::string* chosen_name);
 void SwapFileClose(int handle);
 void SwapFileRemove();  // also safe from a signal handler
+
+// Whole-block transfers at a byte position; the count moved, or -1.
+long SwapFileRead(int handle, long long position, char* buffer, size_t count);
+long SwapFileWrite(int handle, long long position, const char* buffer, size_t count);
 
 extern long swap_block_limit;  // blocks the file may use; a test sets 506

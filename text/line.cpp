@@ -1,25 +1,212 @@
 // text/line.cpp
-// Line records, their blocks and the working line.
+// Line records and the working line.  Records come from blocks of 40
+// (halving to 1 when memory is short) and go back to a free list one by
+// one; only a block whose records are all free can be given back to
+// the memory pool, which CollectLineBlocks does when an allocation
+// fails.  line_buffer holds the point line's text as characters; the
+// stored copy is brought up to date only when the point leaves the line
+// or the line's stored text is needed.
 #include "text/line.h"
 
+#include <cstring>
+
+#include "core/command_loop.h"
+#include "display/message.h"
 #include "platform/memory.h"
+#include "text/buffer.h"
+#include "text/swap_file.h"
 
 Line*      free_lines = nullptr;
 LineBlock* line_blocks = nullptr;
 char       line_buffer[line_buffer_size];
 int        line_buffer_changed = 0;
 
-Line* AllocateLine() { return nullptr; }
-bool  AllocateLineBlock() { return false; }
-Line* NewLineAfter(Buffer*, Line*) { return nullptr; }
-void  FreeLine(Line*) {}
-void  FreeLines(Line*, Line*) {}
-Line* LastOfChain(Line* line) { return line; }
-void  FreeChain(Line*) {}
-void* AllocateMemory(size_t size) { return PlatformAllocate(size); }
-void  ReleaseMemory(void* memory) { PlatformRelease(memory); }
-void  CollectLineBlocks() {}
-const char* GetLineText(Line*, char* scratch) { scratch[0] = 0; return scratch; }
-char* CopyLineText(Line*, char* target) { target[0] = 0; return target; }
-void  FetchLineBuffer() {}
-void  SaveLineBuffer() {}
+namespace {
+
+constexpr int line_block_records = 40;
+
+bool IsPointLine(const Line* line)
+{
+    return current_buffer != nullptr && line == current_buffer->point_line;
+}
+
+}  // namespace
+
+Line* AllocateLine()
+{
+    if (free_lines == nullptr && !AllocateLineBlock())
+        AbortCommand("out of lines");
+    Line* line = free_lines;
+    free_lines = line->next;
+    if (free_lines != nullptr)
+        free_lines->previous = nullptr;
+    return line;
+}
+
+// Asks the memory service directly: a collection here could give back
+// the very block whose records are about to be handed out.
+bool AllocateLineBlock()
+{
+    auto* block = static_cast<LineBlock*>(PlatformAllocate(sizeof(LineBlock)));
+    if (block == nullptr)
+        return false;
+    int count = line_block_records;
+    Line* records = nullptr;
+    for (; count > 0; count /= 2) {
+        records = static_cast<Line*>(PlatformAllocate(sizeof(Line) * count));
+        if (records != nullptr)
+            break;
+    }
+    if (records == nullptr) {
+        PlatformRelease(block);
+        return false;
+    }
+    block->count = count;
+    block->records = records;
+    for (int i = 0; i < count; i++)
+        FreeLine(&records[i]);
+    block->next = line_blocks;
+    line_blocks = block;
+    return true;
+}
+
+Line* NewLineAfter(Buffer* buffer, Line* after)
+{
+    Line* line = AllocateLine();
+    if (after == nullptr) {
+        line->previous = nullptr;
+        line->next = nullptr;
+        if (buffer != nullptr)
+            buffer->first_line = buffer->point_line = buffer->last_line = line;
+        return line;
+    }
+    line->previous = after;
+    line->next = after->next;
+    after->next = line;
+    if (line->next != nullptr)
+        line->next->previous = line;
+    else if (buffer != nullptr)
+        buffer->last_line = line;
+    return line;
+}
+
+void FreeLine(Line* line)
+{
+    line->text_address = 0;
+    line->next = free_lines;
+    if (free_lines != nullptr)
+        free_lines->previous = line;
+    line->previous = nullptr;
+    free_lines = line;
+}
+
+void FreeLines(Line* first, Line* last)
+{
+    Line* stop = last->next;
+    for (Line* line = first; line != nullptr && line != stop;) {
+        Line* next = line->next;
+        FreeLine(line);
+        line = next;
+    }
+}
+
+Line* LastOfChain(Line* line)
+{
+    while (line->next != nullptr)
+        line = line->next;
+    return line;
+}
+
+void FreeChain(Line* line)
+{
+    if (line != nullptr)
+        FreeLines(line, LastOfChain(line));
+}
+
+void* AllocateMemory(size_t size)
+{
+    void* memory = PlatformAllocate(size);
+    if (memory == nullptr) {
+        CollectLineBlocks();
+        memory = PlatformAllocate(size);
+        if (memory == nullptr)
+            AbortWithReload("out of memory");
+    }
+    return memory;
+}
+
+void ReleaseMemory(void* memory)
+{
+    PlatformRelease(memory);
+}
+
+void CollectLineBlocks()
+{
+    Message("Garbage collecting ...");
+    UpdateMessageLine();
+    LineBlock* kept = nullptr;
+    for (LineBlock* block = line_blocks; block != nullptr;) {
+        LineBlock* next = block->next;
+        bool reclaimable = true;
+        for (int i = 0; i < block->count && reclaimable; i++)
+            reclaimable = block->records[i].text_address == 0;
+        if (!reclaimable) {
+            kept = block;
+            block = next;
+            continue;
+        }
+        if (kept == nullptr)
+            line_blocks = next;
+        else
+            kept->next = next;
+        for (int i = 0; i < block->count; i++) {
+            Line* record = &block->records[i];
+            if (record->previous != nullptr)
+                record->previous->next = record->next;
+            else
+                free_lines = record->next;
+            if (record->next != nullptr)
+                record->next->previous = record->previous;
+        }
+        PlatformRelease(block->records);
+        PlatformRelease(block);
+        block = next;
+    }
+}
+
+const char* GetLineText(Line* line, char* scratch)
+{
+    if (IsPointLine(line))
+        return line_buffer;
+    return ReadText(line->text_address, scratch);
+}
+
+char* CopyLineText(Line* line, char* target)
+{
+    if (!IsPointLine(line))
+        return ReadText(line->text_address, target);
+    if (target != line_buffer)
+        std::memcpy(target, line_buffer, std::strlen(line_buffer) + 1);
+    return target;
+}
+
+void FetchLineBuffer()
+{
+    if (current_buffer != nullptr && current_buffer->point_line != nullptr)
+        ReadText(current_buffer->point_line->text_address, line_buffer);
+}
+
+// Comparing first keeps the swap file from growing when a change was
+// undone by hand: only a working line that really differs is stored.
+void SaveLineBuffer()
+{
+    if (current_buffer == nullptr || line_buffer_changed == 0)
+        return;
+    Line* line = current_buffer->point_line;
+    char stored[line_buffer_size];
+    ReadText(line->text_address, stored);
+    if (std::strcmp(stored, line_buffer) == 0)
+        return;
+    SetLineText(line, line_buffer);
+    line_buffer_changed = 0;
+}

@@ -12,8 +12,8 @@ struct Position {
 
 struct Mark {
     Line* line;
-    int   index;
-    Mark* next;  // next mark in the buffer's list
+    int   index;  // below 512, so bit 15 is free to select marks while a deletion adjusts them
+    Mark* next;   // next mark in the buffer's list
 };
 
 constexpr int mark_ring_size = 16;
@@ -22,10 +22,11 @@ Mark* NewMark(Buffer* buffer, Line* line, int index);
 Mark* NewMark(Line* line, int index);  // in the current buffer
 void  DeleteMark(Buffer* buffer, Mark* mark);
 void  DeleteMark(Mark* mark);
+void  DeleteAllMarks(Buffer* buffer);  // every mark released, the ring emptied
 void  SetMark(Mark* mark, Line* line, int index);
 void  SetAllMarks(Buffer* buffer, Line* line, int index);
 Mark* CurrentMark();
 void  GoToMark(Mark* mark);
-void  PushMarkAtPoint();  // what set-mark does without an argument
+void  PushMarkAtPoint();  // what set-mark does without an argument, "Point pushed" included
 void  AdjustMarksForInsertion(Line* line1, int index1, Line* line2, int index2);
 void  AdjustMarksForDeletion(Line* line1, int index1, Line* line2, int index2);

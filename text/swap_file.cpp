@@ -1,14 +1,193 @@
 // text/swap_file.cpp
-// The append-only swap file and its three-block cache.
+// The swap file: texts appended at 8-byte boundaries and never changed
+// or reused, so an address names the same text for the whole run and
+// lines can share it.  Three 512-byte blocks stand between the file and
+// the editor: the block being filled, which is written once when the
+// next block is started (appending never reads), and two read blocks
+// replaced in strict alternation.
 #include "text/swap_file.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/command_loop.h"
+#include "core/startup.h"
+#include "display/format.h"
+#include "display/screen.h"
+#include "platform/swap.h"
 
 SwapAddress swap_next = 2;
 int         swap_block_left = 0;
+long        swap_block_reads = 0;
+long        swap_block_writes = 0;
 
-void        OpenSwapFile() {}
-void        CloseSwapFile() {}
-char*       SwapBlockPointer(SwapAddress, bool) { return nullptr; }
-void        TransferBlock(long, char*, bool) {}
-char*       ReadText(SwapAddress, char* target) { target[0] = 0; return target; }
-SwapAddress StoreText(const char*) { return 3; }
-void        SetLineText(Line* line, const char* text) { line->text_address = StoreText(text); }
+namespace {
+
+struct CacheBlock {
+    char data[swap_block_size];
+    long block;  // -1 for none
+    bool dirty;  // read blocks only: changed since it was read
+};
+
+CacheBlock read_block_a = {{}, -1, false};
+CacheBlock read_block_b = {{}, -1, false};
+CacheBlock write_block = {{}, -1, false};
+int        next_read_buffer = 0;
+int        swap_file = -1;
+
+// An address holds 25 bits of block number; the last block is never
+// used, so that swap_next after the final text still fits.
+constexpr long addressable_blocks = (1L << 25) - 1;
+
+long BlockLimit()
+{
+    return std::min(swap_block_limit, addressable_blocks);
+}
+
+constexpr SwapAddress block_mask = ~SwapAddress(127);
+constexpr SwapAddress units_per_block = 128;  // address steps: 64 units of 8 bytes, bit 0 aside
+
+}  // namespace
+
+void OpenSwapFile()
+{
+    if (swap_file >= 0)
+        CloseSwapFile();
+    swap_next = 2;
+    read_block_a.block = read_block_b.block = write_block.block = -1;
+    read_block_a.dirty = read_block_b.dirty = false;
+    next_read_buffer = 0;
+    swap_block_reads = swap_block_writes = 0;
+    std::string chosen;
+    swap_file = SwapFileOpen(swap_file_name, &chosen);
+    if (swap_file < 0) {
+        char text[300];
+        Format(text, sizeof text, "%s?\n", chosen.c_str());
+        TypeString(text);
+        ExitEditor(0);
+    }
+}
+
+// Removed while still open: the lock keeps a second editor from taking
+// the name over in between.  Cached blocks are not written back.
+void CloseSwapFile()
+{
+    if (swap_file < 0)
+        return;
+    SwapFileRemove();
+    SwapFileClose(swap_file);
+    swap_file = -1;
+}
+
+void TransferBlock(long block, char* buffer, bool writing)
+{
+    long long position = static_cast<long long>(block) * swap_block_size;
+    long count = writing ? SwapFileWrite(swap_file, position, buffer, swap_block_size)
+                         : SwapFileRead(swap_file, position, buffer, swap_block_size);
+    if (writing)
+        swap_block_writes++;
+    else
+        swap_block_reads++;
+    if (count != swap_block_size)
+        AbortWithReload("IO error");
+}
+
+char* SwapBlockPointer(SwapAddress address, bool for_writing)
+{
+    if (address == 0)
+        AbortCommand("Free line in list!!!");
+    long block = static_cast<long>(address >> 7);
+    int position = static_cast<int>((address >> 1) & 63) * 8;
+    if (block >= BlockLimit())
+        AbortWithReload("Tmp file too large.  Get help");
+    swap_block_left = swap_block_size - position;
+
+    for (CacheBlock* cached : {&read_block_a, &read_block_b}) {
+        if (cached->block == block) {
+            if (for_writing)
+                cached->dirty = true;
+            return cached->data + position;
+        }
+    }
+    if (write_block.block == block)
+        return write_block.data + position;
+
+    if (for_writing) {
+        // A block is only ever written into when it is new: there is
+        // nothing in the file to read first.
+        if (write_block.block >= 0)
+            TransferBlock(write_block.block, write_block.data, true);
+        write_block.block = block;
+        return write_block.data + position;
+    }
+
+    CacheBlock* chosen = next_read_buffer == 0 ? &read_block_b : &read_block_a;
+    next_read_buffer = 1 - next_read_buffer;
+    if (chosen->dirty) {
+        TransferBlock(chosen->block, chosen->data, true);
+        chosen->dirty = false;
+    }
+    // Claimed only once read, so a failed read leaves no block that
+    // seems to hold what it does not.
+    chosen->block = -1;
+    TransferBlock(block, chosen->data, false);
+    chosen->block = block;
+    return chosen->data + position;
+}
+
+// The target holds 512 characters; a text is never longer than 511, and
+// a damaged file cannot make the copy run past the area either.
+char* ReadText(SwapAddress address, char* target)
+{
+    const char* from = SwapBlockPointer(address, false);
+    int left = swap_block_left;
+    SwapAddress block_start = address & block_mask;
+    for (int n = 0;; n++) {
+        if (n == line_buffer_size - 1) {
+            target[n] = '\0';
+            break;
+        }
+        char c = *from++;
+        target[n] = c;
+        if (c == '\0')
+            break;
+        if (--left == 0) {
+            block_start += units_per_block;
+            from = SwapBlockPointer(block_start, false);
+            left = swap_block_left;
+        }
+    }
+    return target;
+}
+
+SwapAddress StoreText(const char* text)
+{
+    SwapAddress start = swap_next;
+    char* to = SwapBlockPointer(start, true);
+    int left = swap_block_left;
+    SwapAddress block_start = start & block_mask;
+    int consumed = 0;
+    for (;;) {
+        // Longer texts are cut where a line ends, so that every stored
+        // text fits the 512-character areas it is read back into.
+        char c = consumed == line_buffer_size - 1 ? '\0' : text[consumed];
+        consumed++;
+        if (c == '\n')
+            c = '\0';
+        *to++ = c;
+        if (c == '\0')
+            break;
+        if (--left == 0) {
+            block_start += units_per_block;
+            to = SwapBlockPointer(block_start, true);
+            left = swap_block_left;
+        }
+    }
+    swap_next += 2 * ((consumed + 7) / 8);
+    return start | 1;
+}
+
+void SetLineText(Line* line, const char* text)
+{
+    line->text_address = StoreText(text);
+}

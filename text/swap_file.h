@@ -6,9 +6,15 @@
 // a cache of three 512-byte blocks.
 
 constexpr int swap_block_size = 512;
+constexpr const char* swap_file_name = "mirlswap";
 
 extern SwapAddress swap_next;
 extern int         swap_block_left;
+
+// Transfers between the cache and the file since OpenSwapFile, for the
+// tests and the figures in bench/.
+extern long swap_block_reads;
+extern long swap_block_writes;
 
 void        OpenSwapFile();
 void        CloseSwapFile();  // also removes the file
