@@ -5,6 +5,7 @@
 // cell by cell, reverse video included, with the image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
