@@ -314,7 +314,7 @@ void NewlineAndBackup()
 void QuoteChar()
 {
     int key = key_source();
-    if (key != 0)
+    if (key > 0)  // -1: a command file ended before its key
         InsertChar(key);
 }
 

@@ -80,6 +80,7 @@ TEST_F(Editing, KillRingHoldsTenEntriesAndMergesConsecutiveKills)
 
     // Three kills in a row make one entry of the text in order.
     Load({"one two", "three"});
+    last_command_kind = KindOther;
     SetPoint(1, 4);
     Run(KillToEndOfLine);
     Run(KillToEndOfLine);
@@ -160,7 +161,9 @@ TEST_F(Editing, ComparePositionsGivesOrderAndLineDistance)
 
 TEST_F(Editing, IndexForColumnFollowsTheColumnRule)
 {
-    // Columns: tab 0-7, a 8, b 9, ^A 10-11, c 12.
+    // With tab stops of 8, columns: tab 0-7, a 8, b 9, ^A 10-11, c 12.
+    int16_t saved = internal_tabstop;
+    internal_tabstop = 8;
     Load({"\tab\x01" "c"});
     struct Case {
         int column;
@@ -169,7 +172,6 @@ TEST_F(Editing, IndexForColumnFollowsTheColumnRule)
     for (const Case& c : cases)
         EXPECT_EQ(IndexForColumn(LineAt(1), c.column), c.index) << c.column;
 
-    int16_t saved = internal_tabstop;
     internal_tabstop = 4;
     EXPECT_EQ(IndexForColumn(LineAt(1), 2), 1);  // after the tab, column 4
     internal_tabstop = saved;
