@@ -1,19 +1,478 @@
 // display/redisplay.cpp
-// The two-pass redisplay (stub while the real one is written).
+// The two-pass redisplay.  The first pass says what every row above the
+// message line should show, by identity: which line (or which window's
+// mode line), shifted by how much.  The second compares that with what
+// the console shows, scrolls the rows that only moved, and redraws the
+// rest through the character-level row update, so that a typed key
+// usually costs the console one character.
+//
+// Rows are compared by the identity of their line, not by text: a line's
+// changed flag says when its text must be looked at again.
 #include "display/redisplay.h"
 
+#include <cstring>
+#include <vector>
+
+#include "core/command_loop.h"
+#include "core/prompt.h"
+#include "core/startup.h"
+#include "display/format.h"
+#include "display/message.h"
+#include "display/screen.h"
+#include "display/terminal.h"
+#include "edit/kill.h"
+#include "edit/motion.h"
+#include "extended/variables.h"
+#include "text/buffer.h"
+#include "text/line.h"
+
+RowState* desired_rows = nullptr;
+RowState* physical_rows = nullptr;
 int redraw_mode_lines = 0;
+
+// Never linked into any buffer, so no row's desired line can equal it.
 static Line unknown_line_record{};
 Line* const UnknownLine = &unknown_line_record;
 
-void InitRowStates() {}
-void Redisplay() {}
-void UpdateWindow(Window*, int) {}
-void UpdateLine(Window*, int) {}
-void PlaceCursor() {}
-void CenterWindow(Window*) {}
-void ScrollToPoint(Window*) {}
-void InvalidateRow(int) {}
-void ForgetRow(int) {}
-int  ColumnOfIndex(Line*, int) { return 0; }
-int  StringColumn(const char*, int) { return 0; }
+static std::vector<RowState> desired_storage;
+static std::vector<RowState> physical_storage;
+
+static int first_changed_row = -1;
+static int rows_to_update = 0;
+static int update_retries = 0;
+
+// A numbered row starts with its number in 8 columns.
+constexpr int number_width = 8;
+
+void InitRowStates()
+{
+    desired_storage.assign(static_cast<size_t>(screen_lines), RowState{});
+    physical_storage.assign(static_cast<size_t>(screen_lines), RowState{});
+    desired_rows = desired_storage.data();
+    physical_rows = physical_storage.data();
+}
+
+void InvalidateRow(int row)
+{
+    if (physical_rows != nullptr && row >= 0 && row < screen_lines)
+        physical_rows[row].line = UnknownLine;
+}
+
+// A blank row has nothing to compare a shift or a number with either;
+// a stale one would make the drawing pass look at the row for nothing.
+void ForgetRow(int row)
+{
+    if (physical_rows != nullptr && row >= 0 && row < screen_lines)
+        physical_rows[row] = RowState{};
+}
+
+// A line record goes back to the free list when its line is deleted and
+// may come back as another line; a row still naming it must not pass for
+// showing the newcomer.
+void ForgetDeletedLine(Line* line)
+{
+    if (physical_rows == nullptr)
+        return;
+    for (int row = 0; row < screen_lines - 1; row++)
+        if (physical_rows[row].line == line)
+            physical_rows[row].line = UnknownLine;
+}
+
+// ---------------------------------------------------------------------
+// The column rule
+
+static int TabStop()
+{
+    return internal_tabstop > 0 ? internal_tabstop : 1;
+}
+
+// Characters are taken as signed: 128..255 count with the controls.
+static int ColumnAfter(int column, char ch)
+{
+    if (ch == '\t')
+        return column + TabStop() - column % TabStop();
+    signed char c = static_cast<signed char>(ch);
+    if (c < 32 || c == 127)
+        return column + 2;
+    return column + 1;
+}
+
+int StringColumn(const char* text, int n)
+{
+    int column = 0;
+    for (int i = 0; i < n && text[i] != '\0'; i++)
+        column = ColumnAfter(column, text[i]);
+    return column;
+}
+
+// The point's line of the current buffer is only up to date in
+// line_buffer; every other line is read from the swap file.
+static const char* LineText(Line* line, char* scratch)
+{
+    if (current_buffer != nullptr && line == current_buffer->point_line)
+        return line_buffer;
+    return GetLineText(line, scratch);
+}
+
+int ColumnOfIndex(Line* line, int index)
+{
+    char scratch[line_buffer_size];
+    return StringColumn(LineText(line, scratch), index);
+}
+
+void FormatRow(int shift, const char* source, char* row)
+{
+    int produced = 0;  // columns produced from the source's start
+    int kept = 0;      // cells stored in row
+    for (const char* p = source; *p != '\0'; p++) {
+        char cells[2];
+        int  count;
+        if (*p == '\t') {
+            count = TabStop() - produced % TabStop();
+        } else {
+            count = CharCells(static_cast<unsigned char>(*p), cells);
+        }
+        for (int n = 0; n < count; n++, produced++) {
+            if (produced < shift)
+                continue;
+            row[kept++] = *p == '\t' ? ' ' : cells[n];
+            if (kept == screen_columns)
+                break;
+        }
+        if (produced - shift >= screen_columns) {
+            row[screen_columns - 1] = '!';
+            kept = screen_columns;
+            break;
+        }
+    }
+    row[kept] = '\0';
+}
+
+// ---------------------------------------------------------------------
+// Choosing a window's top line
+
+void CenterWindow(Window* window)
+{
+    SetWindowTop(window, LinesBackward(window->point_line, (window->height - 1) / 2));
+}
+
+void ScrollToPoint(Window* window)
+{
+    if (scroll_step == 0) {
+        CenterWindow(window);
+        return;
+    }
+    // A negative step would put the point outside the window it is
+    // meant to bring into view; it moves as little as a step of 1.
+    int m = scroll_step - 1;
+    if (m > (window->height - 1) / 2)
+        m = (window->height - 1) / 2;
+    if (m < 0)
+        m = 0;
+    // Not found in the current buffer counts as above.
+    bool above = ComparePositions(window->point_line, 0, window->top_line, 0) != 0;
+    Line* top;
+    if (above) {
+        top = LinesBackward(window->point_line, m);
+    } else {
+        int below = window->height - 2 - m;
+        top = LinesBackward(window->point_line, below > 0 ? below : 0);
+    }
+    SetWindowTop(window, top);
+}
+
+// ---------------------------------------------------------------------
+// First pass
+
+void UpdateWindow(Window* window, int top)
+{
+    int  remembered = first_changed_row;
+    bool found = false;
+
+    if (window->window_flags & PointLineDeleted) {
+        window->point_line = window->buffer->point_line;
+        window->point_index = window->buffer->point_index;
+    }
+    if (window->window_flags & TopLineDeleted)
+        CenterWindow(window);
+    window->window_flags = 0;
+
+    int   last = top + window->height - 1;  // the mode line's row
+    int   row = top;
+    Line* line = window->top_line;
+    for (; row < last && line != nullptr; row++, line = line->next) {
+        RowState& desired = desired_rows[row];
+        const RowState& physical = physical_rows[row];
+        int16_t shift = 0;
+        if (line == window->point_line) {
+            int column = ColumnOfIndex(line, window->point_index);
+            if (window->numbered)
+                column += number_width;
+            window->point_column = column;
+            window->point_row = row;
+            found = true;
+            // Keep the row's old shift while the point stays in view with
+            // it, so moving along a long line does not jump sideways.
+            int old_shift = desired.shift;
+            if (old_shift <= column && column + 2 < old_shift + screen_columns)
+                window->shift = old_shift;
+            else if (column + 2 < screen_columns)
+                window->shift = 0;
+            else
+                window->shift = column - screen_columns / 2;
+            shift = static_cast<int16_t>(window->shift);
+        }
+        desired.shift = shift;
+        desired.flags = LineChanged(line) ? RowChanged : 0;
+        desired.number = window->numbered ? row - top + window->top_line_number : 0;
+        if (desired.flags != 0 || desired.shift != physical.shift || desired.number != physical.number)
+            rows_to_update++;
+        desired.line = line;
+        if (physical.line != line && first_changed_row == -1)
+            first_changed_row = row;
+        desired.window = window;
+    }
+
+    if (!found) {
+        if (update_retries != 0) {
+            TermPrintf("\rCalled UpdateWindow too many times");
+            ExitEditor(1);
+        }
+        first_changed_row = remembered;
+        update_retries++;
+        ScrollToPoint(window);
+        UpdateWindow(window, top);
+        return;
+    }
+
+    // Rows after the buffer's end.
+    for (; row < last; row++) {
+        if (physical_rows[row].line != nullptr) {
+            desired_rows[row] = RowState{0, RowChanged, nullptr, nullptr, 0};
+            rows_to_update++;
+        } else {
+            desired_rows[row] = RowState{0, 0, nullptr, nullptr, 0};
+        }
+    }
+
+    // The mode line; its shift is left as it was.
+    RowState& mode = desired_rows[last];
+    mode.line = window->buffer;
+    if (physical_rows[last].line != window->buffer || redraw_mode_lines) {
+        if (first_changed_row == -1)
+            first_changed_row = last;
+        rows_to_update++;
+    }
+    mode.flags = RowModeLine;
+    mode.window = window;
+    mode.number = 0;
+}
+
+// ---------------------------------------------------------------------
+// Moving rows that only moved
+
+int FirstMatchingRow(int row)
+{
+    for (; row < screen_lines - 1; row++)
+        if (desired_rows[row].line == physical_rows[row].line)
+            return row;
+    return screen_lines - 1;
+}
+
+
+bool InsertRowsAt(int row, int count)
+{
+    int band_end = FirstMatchingRow(row + count);
+    if (count == 0 || band_end - 1 - row <= count)
+        return false;
+    ScreenInsertLines(count, row, band_end - 1);
+    for (int r = band_end - 1; r >= row + count; r--)
+        physical_rows[r] = physical_rows[r - count];
+    for (int r = row; r < row + count; r++)
+        ForgetRow(r);
+    return true;
+}
+
+bool DeleteRowsAt(int row, int count)
+{
+    int band_end = FirstMatchingRow(row + count);
+    if (count == 0 || band_end - 1 - row <= count)
+        return false;
+    ScreenDeleteLines(count, row, band_end - 1);
+    for (int r = row; r <= band_end - 1 - count; r++)
+        physical_rows[r] = physical_rows[r + count];
+    for (int r = band_end - count; r < band_end; r++)
+        ForgetRow(r);
+    return true;
+}
+
+void OptimizeLineMoves(int start)
+{
+    if (!can_move_lines)
+        return;
+    int last = screen_lines - 2;
+    for (int i = start; i <= last; i++) {
+        for (int j = i + 1; j <= last; j++) {
+            const void* wanted_j = desired_rows[j].line;
+            const void* shown_j = physical_rows[j].line;
+            if (wanted_j != nullptr && wanted_j == shown_j)
+                break;
+            if (wanted_j == physical_rows[i].line) {
+                if (wanted_j == nullptr)
+                    continue;
+                if (InsertRowsAt(i, j - i)) {
+                    OptimizeLineMoves(j);
+                    return;
+                }
+                break;
+            }
+            if (shown_j == desired_rows[i].line) {
+                if (shown_j == nullptr)
+                    continue;
+                if (DeleteRowsAt(i, j - i)) {
+                    OptimizeLineMoves(i);
+                    return;
+                }
+                break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------
+// Drawing one row
+
+void CommitRow(int row)
+{
+    ClearToEndOfLine();
+    physical_rows[row] = desired_rows[row];
+}
+
+void UpdateLine(Window* window, int row)
+{
+    RowState& desired = desired_rows[row];
+    if (desired.flags == RowModeLine) {
+        DrawModeLine(window);
+        return;
+    }
+    if (desired.line == nullptr) {
+        if (physical_rows[row].line != nullptr) {
+            SetOutputPosition(row, 0);
+            CommitRow(row);
+        } else {
+            physical_rows[row] = desired;
+        }
+        return;
+    }
+
+    Line* line = const_cast<Line*>(static_cast<const Line*>(desired.line));
+    ClearLineChanged(line);
+    desired.flags &= static_cast<uint16_t>(~RowChanged);
+    SetOutputPosition(row, 0);
+
+    // The number takes 8 columns in front of a line of up to 511.
+    char source[number_width + line_buffer_size + 8];
+    char scratch[line_buffer_size];
+    int  at = 0;
+    if (window->numbered)
+        at = Format(source, sizeof source, "%6d  ", static_cast<int>(desired.number));
+    const char* text = LineText(line, scratch);
+    size_t length = std::strlen(text);
+    if (length > sizeof source - 1 - static_cast<size_t>(at))
+        length = sizeof source - 1 - static_cast<size_t>(at);
+    std::memcpy(source + at, text, length);
+    source[static_cast<size_t>(at) + length] = '\0';
+
+    std::vector<char> cells(static_cast<size_t>(screen_columns) + 1);
+    FormatRow(desired.shift, source, cells.data());
+    if (!UpdateRowChars(cells.data(), row, 0)) {
+        physical_rows[row] = desired;
+        return;
+    }
+    SetOutputPosition(row, 0);
+    PutString(cells.data(), false);
+    CommitRow(row);
+}
+
+// ---------------------------------------------------------------------
+// The whole update
+
+void PlaceCursor()
+{
+    if (input_waiting)
+        return;
+    Window* window = current_window;
+    int row = window->point_row;
+    int column = window->point_column - physical_rows[row].shift;
+    MoveTo(row, column);
+    FlushOutput();
+}
+
+static bool RowNeedsDrawing(int row)
+{
+    const RowState& desired = desired_rows[row];
+    const RowState& physical = physical_rows[row];
+    return (desired.flags & RowChanged) != 0 || desired.line != physical.line ||
+           desired.shift != physical.shift || desired.number != physical.number ||
+           (redraw_mode_lines && desired.flags == RowModeLine);
+}
+
+void Redisplay()
+{
+    Window* window = current_window;
+    if (window == nullptr || current_buffer == nullptr || desired_rows == nullptr)
+        return;
+
+    // The current window shows the current buffer at its real point.
+    window->buffer = current_buffer;
+    if (window->point_line != current_buffer->point_line)
+        window->shift = 0;
+    window->point_line = current_buffer->point_line;
+    window->point_index = current_buffer->point_index;
+
+    input_waiting = static_cast<int16_t>(InputPending());
+    if (input_waiting)
+        return;
+
+    if (bell_pending)
+        RingBell();
+
+    // A message lives through one more command, then goes.
+    if (message_changed == 0 && prompt_column == 0 && message_text[0] != '\0' && error_displayed == 0)
+        Message("");
+    if (message_changed)
+        UpdateMessageLine();
+
+    // First pass.
+    rows_to_update = 0;
+    first_changed_row = -1;
+    int row = 0;
+    Window* w = first_window;
+    do {
+        update_retries = 0;
+        UpdateWindow(w, row);
+        row += w->height;
+        w = w->next;
+    } while (w != first_window && row < screen_lines - 1);
+
+    if (first_changed_row != -1) {
+        OptimizeLineMoves(first_changed_row);
+        rows_to_update = screen_lines - 1;
+    }
+
+    // Drawing pass.
+    for (int i = 0; i < screen_lines - 1 && rows_to_update > 0; i++) {
+        if (RowNeedsDrawing(i)) {
+            UpdateLine(desired_rows[i].window, i);
+            rows_to_update--;
+        }
+    }
+    redraw_mode_lines = 0;
+
+    if (prompt_column != 0) {
+        MoveTo(screen_lines - 1, StringColumn(message_text, prompt_column));
+        FlushOutput();
+    } else {
+        PlaceCursor();
+    }
+}

@@ -1,9 +1,115 @@
 // display/typeout.cpp
-// Typeout (stub while the real one is written).
+// Typeout: a listing written over the current window a page at a time,
+// pausing at "--more--", or into a buffer shown in another window.  The
+// screen form writes straight to the console, one flush per line, and
+// marks its rows for the next redisplay to repaint.
 #include "display/message.h"
 
-void TypeoutBegin(bool) {}
-void TypeoutToBuffer(const char*, bool) {}
-int  TypeoutLine(const char*) { return TypeoutGoOn; }
-void TypeoutEnd() {}
-void ClearRows(int, int) {}
+#include "core/command_loop.h"
+#include "core/commands.h"
+#include "core/definitions.h"
+#include "display/redisplay.h"
+#include "display/screen.h"
+#include "display/terminal.h"
+#include "edit/insert.h"
+#include "text/buffer.h"
+
+namespace {
+
+enum TypeoutMode {
+    TypeoutOnScreen = 1,
+    TypeoutIntoBuffer = 2,
+};
+
+int     typeout_mode = 0;
+int     typeout_top = 0;
+int     typeout_row = 0;
+int     typeout_pages = 0;
+bool    typeout_keep_keys = false;
+Window* typeout_saved_window = nullptr;
+
+constexpr int key_abort = 7;
+constexpr int key_delete = 127;
+
+// The key that ended a pause runs as the next command.
+void HandBack(int key)
+{
+    if (key >= 0 && !typeout_keep_keys)
+        PushBackChar(key);
+}
+
+}  // namespace
+
+void TypeoutBegin(bool keep_keys)
+{
+    typeout_mode = TypeoutOnScreen;
+    typeout_top = WindowTopRow(current_window);
+    typeout_row = typeout_top;
+    typeout_pages = 0;
+    typeout_keep_keys = keep_keys;
+}
+
+void TypeoutToBuffer(const char* buffer_name, bool clear)
+{
+    typeout_mode = TypeoutIntoBuffer;
+    typeout_saved_window = current_window;
+    PopToBuffer(buffer_name, clear);
+}
+
+int TypeoutLine(const char* text)
+{
+    if (typeout_mode == TypeoutIntoBuffer) {
+        repeat_count = 1;
+        InsertString(text);
+        InsertNewline();
+        return TypeoutGoOn;
+    }
+
+    // A page holds the window's text rows; the mode line stays.
+    if (typeout_row >= typeout_top + current_window->height - 1) {
+        typeout_pages++;
+        typeout_row = typeout_top;
+        Message("--more--");
+        UpdateMessageLine();
+        int key = ReadRawChar();
+        if (key != ' ') {
+            HandBack(key);
+            return key == key_abort || key == key_delete || key < 0 ? TypeoutAborted : TypeoutOtherKey;
+        }
+        Message("");
+        UpdateMessageLine();
+    }
+    SetOutputPosition(typeout_row, 0);
+    PutString(text, false);
+    ClearToEndOfLine();
+    InvalidateRow(typeout_row);
+    typeout_row++;
+    FlushOutput();
+    return TypeoutGoOn;
+}
+
+void TypeoutEnd()
+{
+    if (typeout_mode == TypeoutIntoBuffer) {
+        MakeBufferUnmodified();
+        SetWindow(typeout_saved_window);
+        typeout_saved_window = nullptr;
+        typeout_mode = 0;
+        return;
+    }
+    TypeoutLine("----------");
+    int key = ReadRawChar();
+    if (key != ' ')
+        HandBack(key);
+    typeout_mode = 0;
+}
+
+void ClearRows(int first_row, int last_row)
+{
+    for (int row = first_row; row <= last_row; row++) {
+        SetOutputPosition(row, 0);
+        ClearToEndOfLine();
+        desired_rows[row].line = nullptr;
+        ForgetRow(row);
+    }
+}

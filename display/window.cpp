@@ -1,22 +1,258 @@
 // display/window.cpp
-// The window ring (stub while the real one is written).
+// The ring of windows and the arithmetic that shares the rows above the
+// message line among them.  Heights always add up to screen_lines - 1;
+// a window's place on the screen is only the sum of the heights above
+// it, so splitting, deleting and resizing change heights and nothing
+// else, and the redisplay moves any window whose point has left it.
 #include "display/window.h"
+
+#include <cstring>
+
+#include "core/command_loop.h"
+#include "core/commands.h"
+#include "display/redisplay.h"
+#include "display/terminal.h"
+#include "edit/motion.h"
+#include "text/line.h"
 
 Window* first_window = nullptr;
 Window* current_window = nullptr;
 
-void    InitWindows() {}
-int     WindowTopRow(Window*) { return 0; }
-Window* LastWindow() { return first_window; }
-int     CountWindows() { return 1; }
-int32_t SetWindowTop(Window* window, Line* line) { if (window) window->top_line = line; return 0; }
-void    InvalidateWindow(Window*) {}
-int     RowOfLine(Window*, Line*) { return -1; }
-void    NoteLinesDeleted(Line*, Line*) {}
-void    ResetBufferWindows(Buffer*) {}
-void    SetWindow(Window* window) { current_window = window; }
-Window* SplitWindow(Window* window) { return window; }
-void    DeleteWindow(Window*) {}
-void    ResizeWindow(Window*, int) {}
-Window* WindowShowing(const char*) { return nullptr; }
-void    PopToBuffer(const char*, bool) {}
+static Window* NewWindow()
+{
+    return static_cast<Window*>(AllocateMemory(sizeof(Window)));
+}
+
+void InitWindows()
+{
+    Window* window = NewWindow();
+    window->previous = window;
+    window->next = window;
+    window->height = screen_lines - 1;
+    first_window = window;
+    current_window = window;
+}
+
+int WindowTopRow(Window* window)
+{
+    int row = 0;
+    Window* w = first_window;
+    do {
+        if (w == window)
+            return row;
+        row += w->height;
+        w = w->next;
+    } while (w != first_window);
+    AbortCommand("WINDOW?");
+}
+
+Window* LastWindow()
+{
+    return first_window->previous;
+}
+
+int CountWindows()
+{
+    int count = 0;
+    Window* w = first_window;
+    do {
+        count++;
+        w = w->next;
+    } while (w != first_window);
+    return count;
+}
+
+int32_t SetWindowTop(Window* window, Line* line)
+{
+    window->top_line = line;
+    int32_t number = 0;
+    if (window->numbered) {
+        for (Line* l = window->buffer != nullptr ? window->buffer->first_line : nullptr; l != nullptr;
+             l = l->next) {
+            number++;
+            if (l == line)
+                break;
+        }
+    }
+    window->top_line_number = number;
+    return number;
+}
+
+void InvalidateWindow(Window* window)
+{
+    int top = WindowTopRow(window);
+    for (int row = top; row < top + window->height; row++)
+        InvalidateRow(row);
+}
+
+int RowOfLine(Window* window, Line* line)
+{
+    int top = WindowTopRow(window);
+    Line* shown = window->top_line;
+    for (int row = top; row < top + window->height - 1 && shown != nullptr; row++, shown = shown->next)
+        if (shown == line)
+            return row;
+    return -1;
+}
+
+void NoteLinesDeleted(Line* first, Line* last)
+{
+    if (first == nullptr || first == last)
+        return;
+    for (Line* line = first->next; line != nullptr; line = line->next) {
+        Window* w = first_window;
+        do {
+            if (line == w->top_line)
+                w->window_flags |= TopLineDeleted;
+            if (line == w->point_line)
+                w->window_flags |= PointLineDeleted;
+            w = w->next;
+        } while (w != first_window);
+        ForgetDeletedLine(line);
+        if (line == last)
+            break;
+    }
+}
+
+void ResetBufferWindows(Buffer* buffer)
+{
+    Window* w = first_window;
+    do {
+        if (w->buffer == buffer) {
+            w->point_line = buffer->point_line;
+            w->point_index = buffer->point_index;
+            SetWindowTop(w, buffer->point_line);
+            InvalidateWindow(w);
+        }
+        w = w->next;
+    } while (w != first_window);
+}
+
+static bool LineOfBuffer(Buffer* buffer, Line* line)
+{
+    for (Line* l = buffer->first_line; l != nullptr; l = l->next)
+        if (l == line)
+            return true;
+    return false;
+}
+
+void SetWindow(Window* window)
+{
+    if (window == current_window)
+        return;
+    Window* old = current_window;
+    old->point_line = current_buffer->point_line;
+    old->point_index = current_buffer->point_index;
+    old->buffer = current_buffer;
+
+    SwitchToBuffer(window->buffer);
+    Buffer* buffer = current_buffer;
+    if (window->point_line == nullptr || !LineOfBuffer(buffer, window->point_line)) {
+        window->point_line = buffer->point_line;
+        window->point_index = buffer->point_index;
+    }
+    MovePointTo(window->point_line, window->point_index);
+    int length = static_cast<int>(std::strlen(line_buffer));
+    if (window->point_index > length) {
+        buffer->point_index = length;
+        window->point_index = length;
+    }
+    current_window = window;
+}
+
+// The current window's own point fields are only brought up to date by
+// the redisplay; a window made from it between two passes takes the
+// buffer's real point, not a line that may since have been deleted.
+static void TakeBufferPoint(Window* window)
+{
+    if (window == current_window && current_buffer != nullptr) {
+        window->buffer = current_buffer;
+        window->point_line = current_buffer->point_line;
+        window->point_index = current_buffer->point_index;
+    }
+}
+
+Window* SplitWindow(Window* window)
+{
+    if (window->height < 4)
+        AbortCommand("too small");
+    TakeBufferPoint(window);
+    Window* lower = NewWindow();
+    lower->height = window->height / 2;
+    window->height -= lower->height;
+    lower->buffer = window->buffer;
+    lower->point_line = window->point_line;
+    SetWindowTop(lower, LinesBackward(window->point_line, (lower->height - 1) / 2));
+
+    lower->previous = window;
+    lower->next = window->next;
+    window->next->previous = lower;
+    window->next = lower;
+    return lower;
+}
+
+void DeleteWindow(Window* window)
+{
+    if (window->next == window)
+        AbortCommand("You only have one window, twit!");
+    window->previous->next = window->next;
+    window->next->previous = window->previous;
+    if (window == first_window) {
+        first_window = window->next;
+        first_window->height += window->height;
+    } else {
+        window->previous->height += window->height;
+    }
+    // For the top window this is the bottom one, not the one that took
+    // its rows.
+    if (window == current_window)
+        SetWindow(window->previous);
+    ReleaseMemory(window);
+}
+
+void ResizeWindow(Window* window, int rows)
+{
+    if (window->next == window)
+        AbortCommand("You only have one window, twit!");
+    if (rows == 0)
+        return;
+    // Growing a window is shrinking the one after it.
+    if (rows > 0) {
+        ResizeWindow(window->next, -rows);
+        return;
+    }
+    if (window->height + rows < 2)
+        AbortCommand("too small");
+    window->height += rows;
+    window->previous->height -= rows;
+}
+
+Window* WindowShowing(const char* name)
+{
+    Buffer* buffer = FindBuffer(name);
+    if (buffer == nullptr)
+        return nullptr;
+    Window* w = first_window;
+    do {
+        if (w->buffer == buffer)
+            return w;
+        w = w->next;
+    } while (w != first_window);
+    return nullptr;
+}
+
+void PopToBuffer(const char* name, bool clear)
+{
+    Window* showing = WindowShowing(name);
+    if (showing != nullptr)
+        SetWindow(showing);
+    else if (current_window->next == current_window)
+        SplitCurrentWindow();
+    else
+        PreviousWindow();
+    Buffer* buffer = GetBuffer(nullptr, name);
+    if (clear)
+        InitBufferText(buffer);
+    ShowBufferInWindow(current_window, buffer);
+    SwitchToBuffer(buffer);
+}

@@ -1,16 +1,124 @@
 // display/window_commands.cpp
-// The window commands (stub while the real ones are written).
+// The window commands: splitting, deleting, resizing, moving between
+// windows, scrolling a window by lines, and numbering its lines.  The
+// row arithmetic lives in window.cpp; these only choose what to apply
+// it to.
 #include "core/commands.h"
 
-void DeleteCurrentWindow() {}
-void DeleteOtherWindows() {}
-void FindFileInOtherWindow() {}
-void GrowWindow() {}
-void NextWindow() {}
-void NumberLinesInWindow() {}
-void PageNextWindow() {}
-void PreviousWindow() {}
-void ScrollDown() {}
-void ScrollUp() {}
-void ShrinkWindow() {}
-void SplitCurrentWindow() {}
+#include <cstdlib>
+
+#include "core/command_loop.h"
+#include "core/definitions.h"
+#include "core/prompt.h"
+#include "display/redisplay.h"
+#include "display/window.h"
+#include "edit/motion.h"
+#include "text/buffer.h"
+
+namespace {
+
+void RefuseOneWindow()
+{
+    if (current_window->next == current_window)
+        AbortCommand("You only have one window, twit!");
+}
+
+// Moves the current window's top line and keeps the point in view.
+void ScrollBy(bool forwards)
+{
+    Window* window = current_window;
+    int32_t count = repeat_count;
+    if (count > 0 && window->top_line != nullptr)
+        SetWindowTop(window, forwards ? LinesForward(window->top_line, count)
+                                      : LinesBackward(window->top_line, count));
+    if (RowOfLine(window, current_buffer->point_line) == -1)
+        MoveToLineStart(LinesForward(window->top_line, (window->height - 1) / 2));
+}
+
+}  // namespace
+
+void SplitCurrentWindow()
+{
+    // The point stays where it was and now shows in the lower window.
+    current_window = SplitWindow(current_window);
+}
+
+void DeleteCurrentWindow()
+{
+    DeleteWindow(current_window);
+}
+
+void DeleteOtherWindows()
+{
+    while (current_window->next != current_window)
+        DeleteWindow(current_window->next);
+}
+
+void NextWindow()
+{
+    RefuseOneWindow();
+    SetWindow(current_window->next);
+}
+
+void PreviousWindow()
+{
+    RefuseOneWindow();
+    SetWindow(current_window->previous);
+}
+
+void GrowWindow()
+{
+    ResizeWindow(current_window, std::abs(repeat_count));
+}
+
+void ShrinkWindow()
+{
+    ResizeWindow(current_window, -std::abs(repeat_count));
+}
+
+void PageNextWindow()
+{
+    RefuseOneWindow();
+    NextWindow();
+    NextPage();
+    PreviousWindow();
+}
+
+void NumberLinesInWindow()
+{
+    Window* window = current_window;
+    InvalidateWindow(window);
+    window->numbered = window->numbered ? 0 : 1;
+    SetWindowTop(window, window->top_line);
+}
+
+void FindFileInOtherWindow()
+{
+    const char* name = ReadPromptLine(nullptr, "%s", CommandNamePrompt());
+    Buffer* visiting = FindFileBuffer(name);
+    if (visiting != nullptr) {
+        PopToBuffer(visiting->name, false);
+        return;
+    }
+    if (current_window->next == current_window) {
+        current_window = SplitWindow(current_window);
+    } else {
+        // The window left behind keeps the point it had, as SetWindow
+        // would have given it.
+        current_window->point_line = current_buffer->point_line;
+        current_window->point_index = current_buffer->point_index;
+        current_window->buffer = current_buffer;
+        current_window = current_window->next;
+    }
+    SwitchToBuffer(FindFile(current_window, name));
+}
+
+void ScrollUp()
+{
+    ScrollBy(true);
+}
+
+void ScrollDown()
+{
+    ScrollBy(false);
+}
