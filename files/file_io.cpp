@@ -131,6 +131,12 @@ inline int PeekByte()
     return static_cast<unsigned char>(file_buffer[file_position]);
 }
 
+void StoreLine(Line* line, const char* text)
+{
+    SetLineText(line, text);
+    SetLineChanged(line);
+}
+
 // Writing ------------------------------------------------------------
 
 void FlushFileBuffer()
@@ -345,23 +351,27 @@ void InsertFileLines(const char* file_name)
     head[start_index] = '\0';
 
     // Each line is stored only once the next is known, so the check on
-    // head plus first line comes before the buffer changes at all.
+    // head plus first line comes before the buffer changes at all.  The
+    // lines are read into an area of their own: line_buffer stays the
+    // point line's text for whatever looks at it meanwhile (the
+    // redisplay after "Line to long...").
+    char read_area[line_buffer_size];
     char current[line_buffer_size];
-    int  result = ReadFileLine(line_buffer);
+    int  result = ReadFileLine(read_area);
     if (start_index == 0) {
-        std::strcpy(current, line_buffer);
+        std::strcpy(current, read_area);
     } else {
         std::strcpy(current, head);
-        CopyWithLimit(current, start_index, line_buffer);
+        CopyWithLimit(current, start_index, read_area);
     }
 
     Line* line = start;
     while (result == 0) {
-        result = ReadFileLine(line_buffer);
+        result = ReadFileLine(read_area);
         file_lines++;
-        SetLineText(line, current);
+        StoreLine(line, current);
         line = NewLineAfter(buffer, line);
-        std::strcpy(current, line_buffer);
+        std::strcpy(current, read_area);
     }
 
     // The tail must survive a last line it does not fit on: it gets a
@@ -370,12 +380,12 @@ void InsertFileLines(const char* file_name)
     bool split = !CopyFits(end_index, tail.size());
     Line* tail_line = line;
     if (split) {
-        SetLineText(line, current);
+        StoreLine(line, current);
         tail_line = NewLineAfter(buffer, line);
-        SetLineText(tail_line, tail.c_str());
+        StoreLine(tail_line, tail.c_str());
     } else {
         std::memcpy(current + end_index, tail.c_str(), tail.size() + 1);
-        SetLineText(line, current);
+        StoreLine(line, current);
     }
     if (line != start || end_index != start_index)
         AdjustMarksForInsertion(start, start_index, split ? tail_line : line, split ? 0 : end_index);
@@ -441,8 +451,9 @@ void WriteLines(Line* line1, int index1, Line* line2, int index2)
     file_lines = 0;
     file_chars = 0;
     SaveLineBuffer();
+    char scratch[line_buffer_size];
     for (Line* line = line1;; line = line->next) {
-        const char* text = GetLineText(line, line_buffer);
+        const char* text = GetLineText(line, scratch);
         int length = int(std::strlen(text));
         int from = line == line1 ? index1 : 0;
         int to = line == line2 ? index2 : length;

@@ -1,0 +1,368 @@
+// tests/unit/files_format_test.cpp
+// The text format byte for byte: what a file reads as, what the buffer
+// writes back, and the counts of both.  Runs on the edit fixture's
+// buffer in a private directory, with real files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/prompt.h"
+#include "display/screen.h"
+#include "display/terminal.h"
+#include "platform/console.h"
+#include "extended/variables.h"
+#include "files/file_io.h"
+#include "edit_fixture.h"
+#include "core_test_keys.h"
+
+namespace {
+
+class FileTest : public EditTest {
+protected:
+    std::string file_name = "file.txt";
+    std::string console;  // the messages shown at once go here, not to the terminal
+
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        console_capture = &console;
+        ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
+        screen_lines = OpenTerminal();
+        ScreenInit();
+        files_should_end_with_newline = 1;
+        key_source = TestKeySource;
+        interactive_call = 0;
+        test_keys.clear();
+    }
+
+    void TearDown() override
+    {
+        CloseFileHandle();
+        key_source = ReadKey;
+        files_should_end_with_newline = 1;
+        current_modes = Modes{};
+        console_capture = nullptr;
+        EditTest::TearDown();
+    }
+
+    static void Put(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+
+    static std::string Get(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // An empty buffer visiting file_name, with the file read into it.
+    void Visit(const std::string& bytes)
+    {
+        Put(file_name, bytes);
+        Load({""});
+        buffer.file_name = file_name.data();
+        ReadFileAtPoint(file_name.c_str());
+    }
+
+    // Runs a routine as a command would; the unwind code, or -1.
+    template <typename F>
+    int Try(F routine)
+    {
+        try {
+            routine();
+        } catch (const CommandUnwind& unwind) {
+            if (unwind.code == UnwindReload)
+                FetchLineBuffer();
+            return unwind.code;
+        }
+        return -1;
+    }
+
+    int Write(const std::string& name)
+    {
+        return Try([&] { WriteFile(name.c_str(), false); });
+    }
+};
+
+struct ReadCase {
+    const char* what;
+    std::string bytes;
+    std::string text;     // the buffer's lines joined by \n
+    int         lines;
+    int32_t     chars;
+    std::string written;  // what the buffer writes back unchanged
+};
+
+TEST_F(FileTest, ReadAndWriteBack)
+{
+    const std::string z = "\x1a";
+    const std::vector<ReadCase> cases = {
+        {"plain file", "a\nbc\n", "a\nbc\n", 2, 5, "a\nbc\n"},
+        {"DOS file", "a\r\nbc\r\n", "a\nbc\n", 2, 5, "a\r\nbc\r\n"},
+        {"DOS file keeps a lone CR", "a\r\nb\rc\r\n", "a\nb\rc\n", 2, 6, "a\r\nb\rc\r\n"},
+        {"DOS file ends at ^Z", "a\r\nb" + z + "rest\r\n", "a\nb", 1, 3, "a\r\nb\r\n"},
+        {"DOS file, CR LF across a block edge", std::string(510, 'x') + "\r\n" + std::string(509, 'y') + "\r\nz\r\n",
+         std::string(510, 'x') + "\n" + std::string(509, 'y') + "\nz\n", 3, 1023,
+         std::string(510, 'x') + "\r\n" + std::string(509, 'y') + "\r\nz\r\n"},
+        {"plain file keeps CRs and ^Z", "a\nb\r\nc" + z + "d\n", "a\nb\r\nc" + z + "d\n", 3, 9,
+         "a\nb\r\nc" + z + "d\n"},
+        {"first line decides", "a\nb\r\n", "a\nb\r\n", 2, 5, "a\nb\r\n"},
+        {"no final line end", "a\nb", "a\nb", 1, 3, "a\nb\n"},
+        {"empty file", "", "", 0, 0, ""},
+        {"NUL bytes are dropped", std::string("a\0b\n", 4), "ab\n", 1, 3, "ab\n"},
+        {"a line of 510 is whole", std::string(510, 'w') + "\nv\n", std::string(510, 'w') + "\nv\n", 2, 513,
+         std::string(510, 'w') + "\nv\n"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Visit(c.bytes);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(file_lines, c.lines);
+        EXPECT_EQ(file_chars, c.chars);
+        EXPECT_EQ(Point(), "1:0");
+        // Not modified: the buffer writes back what it holds (plus the
+        // final line end); no question is asked of a whole read.
+        EXPECT_EQ(Write("copy.txt"), -1) << message_text;
+        EXPECT_EQ(Get("copy.txt"), c.written);
+        FreeChain(buffer.first_line);
+        buffer.first_line = nullptr;
+    }
+}
+
+TEST_F(FileTest, WithoutFinalLineEndWhenAsked)
+{
+    files_should_end_with_newline = 0;
+    Visit("a\r\nb");
+    EXPECT_EQ(Write("copy.txt"), -1);
+    EXPECT_EQ(Get("copy.txt"), "a\r\nb");
+    EXPECT_EQ(Text(), "a\nb");
+
+    files_should_end_with_newline = 1;
+    EXPECT_EQ(Write("copy.txt"), -1);
+    EXPECT_EQ(Get("copy.txt"), "a\r\nb\r\n");
+    EXPECT_EQ(Text(), "a\nb\n");  // the empty last line is added to the buffer
+    EXPECT_EQ(Point(), "1:0");
+    EXPECT_EQ(file_lines, 2);
+    EXPECT_EQ(file_chars, 4);
+}
+
+TEST_F(FileTest, InsertIntoTheMiddleOfALine)
+{
+    Load({"XYZ"});
+    SetPoint(1, 2);
+    Mark* after = NewMark(buffer.point_line, 3);
+    Put("two.txt", "a\nb\n");
+    ReadFileAtPoint("two.txt");
+    EXPECT_EQ(Text(), "XYa\nb\nZ");
+    EXPECT_EQ(Point(), "1:2");
+    EXPECT_EQ(file_lines, 2);
+    EXPECT_EQ(file_chars, 4);
+    EXPECT_STREQ(message_text, "\"two.txt\" 2 lines 4 characters");
+    EXPECT_EQ(MarkAt(after), "3:1");  // still before the Z
+
+    // No line feed: into the line itself; an empty file: nothing.
+    Put("word.txt", "in");
+    ReadFileAtPoint("word.txt");
+    EXPECT_EQ(Text(), "XYina\nb\nZ");
+    Put("empty.txt", "");
+    ReadFileAtPoint("empty.txt");
+    EXPECT_EQ(Text(), "XYina\nb\nZ");
+    EXPECT_EQ(file_lines, 0);
+}
+
+TEST_F(FileTest, InsertKeepsTheBufferKind)
+{
+    Visit("a\nb\n");
+    Put("dos.txt", "c\r\n");
+    ReadFileAtPoint("dos.txt");
+    EXPECT_EQ(Text(), "c\na\nb\n");
+    EXPECT_EQ(Write("copy.txt"), -1);
+    EXPECT_EQ(Get("copy.txt"), "c\na\nb\n");
+}
+
+TEST_F(FileTest, MissingFileLeavesTheBufferEmpty)
+{
+    Load({""});
+    buffer.file_name = file_name.data();
+    ReadFileAtPoint("none.txt");
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(buffer.file_id, -1);
+    EXPECT_EQ(Write(file_name), -1);  // writing later creates it
+    EXPECT_EQ(Get(file_name), "");
+}
+
+TEST_F(FileTest, TailThatDoesNotFitKeepsItsOwnLine)
+{
+    Load({"ab" + std::string(300, 't')});
+    SetPoint(1, 2);
+    Put("long.txt", "x\n" + std::string(300, 'y'));
+    EXPECT_EQ(Try([&] { ReadFileAtPoint("long.txt"); }), UnwindReload);
+    EXPECT_STREQ(message_text, "line too long");
+    EXPECT_EQ(Text(), "abx\n" + std::string(300, 'y') + "\n" + std::string(300, 't'));
+
+    // Head and first line too long together: nothing changes at all.
+    Load({std::string(300, 'h')});
+    SetPoint(1, 300);
+    Put("first.txt", std::string(300, 'f') + "\nmore\n");
+    EXPECT_EQ(Try([&] { ReadFileAtPoint("first.txt"); }), UnwindReload);
+    EXPECT_EQ(Text(), std::string(300, 'h'));
+}
+
+TEST_F(FileTest, LongLineStopsTheReadAndGuardsTheFile)
+{
+    std::string original = "short\n" + std::string(600, 'L') + "\nafter\n";
+    Visit(original);
+    EXPECT_STREQ(message_text, "\"file.txt\" 1 lines 517 characters");
+    EXPECT_EQ(Text(), "short\n" + std::string(511, 'L'));
+    EXPECT_EQ(file_lines, 1);
+    EXPECT_EQ(file_chars, 6 + 511);
+
+    // Replacing the file asks first; anything but y writes nothing.
+    test_keys = {'n', '\r'};
+    EXPECT_EQ(Write(file_name), UnwindError);
+    EXPECT_EQ(Get(file_name), original);
+    test_keys = {'\r'};
+    EXPECT_EQ(Write(file_name), UnwindError);
+    EXPECT_EQ(Get(file_name), original);
+
+    // Another file is no concern of the guard.
+    EXPECT_EQ(Write("other.txt"), -1);
+    EXPECT_EQ(Get("other.txt"), "short\n" + std::string(511, 'L') + "\n");
+
+    // Appending loses nothing either.
+    EXPECT_EQ(Try([&] { WriteFile(file_name.c_str(), true); }), -1);
+    EXPECT_EQ(Get(file_name), original + "short\n" + std::string(511, 'L') + "\n");
+
+    Put(file_name, original);
+    buffer.file_id = FileId(file_name.c_str());
+    test_keys = {'y', '\r'};
+    EXPECT_EQ(Write(file_name), -1);
+    EXPECT_EQ(Get(file_name), "short\n" + std::string(511, 'L') + "\n");
+    EXPECT_TRUE(test_keys.empty());
+    // Once written over, the file is the buffer's: no second question.
+    EXPECT_EQ(Write(file_name), -1);
+}
+
+TEST_F(FileTest, DroppedNulsGuardTheFileToo)
+{
+    std::string original("a\0b\n", 4);
+    Visit(original);
+    test_keys = {'n', '\r'};
+    EXPECT_EQ(Write(file_name), UnwindError);
+    EXPECT_EQ(Get(file_name), original);
+}
+
+TEST_F(FileTest, WritingKeepsModeAndLeavesNoTemporaryFile)
+{
+    Visit("one\n");
+    ASSERT_EQ(chmod(file_name.c_str(), 0640), 0);
+    long long before = FileId(file_name.c_str());
+    EXPECT_EQ(buffer.file_id, before);
+    EXPECT_EQ(Write(file_name), -1);
+    struct stat status;
+    ASSERT_EQ(stat(file_name.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    // The buffer still knows its file, now a new one on the disk.
+    EXPECT_EQ(buffer.file_id, FileId(file_name.c_str()));
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind("mirlswap", 0) != 0)
+            entries++;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FileTest, ReadOnlyFileIsNotReplaced)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    Visit("one\n");
+    ASSERT_EQ(chmod(file_name.c_str(), 0444), 0);
+    EXPECT_EQ(Write(file_name), UnwindError);
+    EXPECT_EQ(std::string(message_text), "Couldn't create \"file.txt\"");
+    EXPECT_EQ(Get(file_name), "one\n");
+}
+
+TEST_F(FileTest, WriteErrorLeavesTheBufferModified)
+{
+    Visit("one\n");
+    SetModified(&buffer);
+    EXPECT_EQ(Write("/dev/full"), UnwindReload);
+    EXPECT_STREQ(message_text, "Write error");
+    EXPECT_TRUE(buffer.modified);
+}
+
+TEST_F(FileTest, LinksAreWrittenThrough)
+{
+    Put("target.txt", "old\n");
+    ASSERT_EQ(symlink("target.txt", "link.txt"), 0);
+    ASSERT_EQ(link("target.txt", "hard.txt"), 0);
+    Visit("new\n");
+    EXPECT_EQ(Write("link.txt"), -1);
+    struct stat status;
+    ASSERT_EQ(lstat("link.txt", &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(Get("target.txt"), "new\n");
+    EXPECT_EQ(Get("hard.txt"), "new\n");  // one file under two names stays one
+}
+
+TEST_F(FileTest, AppendCreatesAMissingFile)
+{
+    Visit("x\n");
+    EXPECT_EQ(Try([&] { WriteFile("fresh.txt", true); }), -1);
+    EXPECT_EQ(Get("fresh.txt"), "x\n");
+    EXPECT_EQ(Try([&] { WriteFile("fresh.txt", true); }), -1);
+    EXPECT_EQ(Get("fresh.txt"), "x\nx\n");
+    EXPECT_EQ(Try([&] { WriteFile("", false); }), UnwindError);
+    EXPECT_STREQ(message_text, "I need a file name");
+}
+
+TEST_F(FileTest, FileIdentity)
+{
+    Put("a.txt", "");
+    Put("b.txt", "");
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    Put("sub/a.txt", "");
+    EXPECT_NE(FileId("a.txt"), -1);
+    EXPECT_EQ(FileId("a.txt"), FileId("./a.txt"));
+    EXPECT_EQ(FileId("a.txt"), FileId("sub/../a.txt"));
+    EXPECT_NE(FileId("a.txt"), FileId("b.txt"));
+    EXPECT_NE(FileId("a.txt"), FileId("sub/a.txt"));
+    EXPECT_EQ(FileId("missing.txt"), -1);
+    EXPECT_EQ(FileId(""), -1);
+    char name[] = "a.txt";
+    FileId(name);
+    EXPECT_STREQ(name, "a.txt");  // no capitals
+}
+
+TEST_F(FileTest, FileNameModes)
+{
+    struct ModeCase {
+        const char* name;
+        int16_t     show_match;
+        int16_t     c_mode;
+    };
+    const ModeCase cases[] = {
+        {"x.c", 1, 1}, {"X.C", 1, 1}, {".c", 1, 1}, {"x.cc", 1, 0}, {"ab", 1, 0}, {"c", 0, 0}, {nullptr, 0, 0},
+    };
+    Load({""});
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.name != nullptr ? c.name : "(none)");
+        current_modes = Modes{};
+        std::string name = c.name != nullptr ? c.name : "";
+        buffer.file_name = c.name != nullptr ? name.data() : nullptr;
+        ApplyFileNameModes();
+        EXPECT_EQ(current_modes.show_match, c.show_match);
+        EXPECT_EQ(current_modes.c_mode, c.c_mode);
+    }
+    buffer.file_name = nullptr;
+}
+
+}  // namespace
