@@ -1,5 +1,26 @@
-// core/command_loop.cpp (stub)
+// core/command_loop.cpp
+// Where keys come from and where errors go.  Keys are taken from a
+// replaying macro, a command file being sourced, or the keyboard, in
+// that order of precedence.  Every error, at any depth, throws a
+// CommandUnwind that only RunCommandLoop catches: the loop tidies up
+// what the interrupted command may have left (an open file, a command
+// file, a macro, a prompt) and reads the next key.
 #include "core/command_loop.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "core/definitions.h"
+#include "core/prompt.h"
+#include "core/startup.h"
+#include "display/format.h"
+#include "display/message.h"
+#include "display/redisplay.h"
+#include "extended/macros.h"
+#include "files/file_io.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "text/line.h"
 
 int       last_key = 0;
 int       pending_key = -1;
@@ -10,15 +31,205 @@ int16_t   recursive_edit_depth = 0;
 int16_t   sourcing = 0;
 int       command_file = 0;
 
-int  ReadKeyboardChar() { return 0; }
-int  ReadRawChar() { return -1; }
-int  PushBackChar(int) { return -1; }
-int  InputPending() { return 0; }
-int  ReadKey() { return 0; }
-int  NextCommandKey() { return 0; }
-void RunCommandLoop(bool) {}
-void EnterRecursiveEdit() {}
-void AbortCommand(const char*, ...) { throw CommandUnwind{UnwindError}; }
-void AbortWithReload(const char*, ...) { throw CommandUnwind{UnwindReload}; }
-void Unwind(int code) { throw CommandUnwind{code}; }
-void ConfirmOrAbort(const char*, ...) {}
+unsigned char typeahead[typeahead_size];
+int           typeahead_next = 0;
+int           typeahead_count = 0;
+
+int ReadKeyboardChar()
+{
+    int byte = KeyboardReadByte();
+    // The keyboard has ended (input closed, terminal hung up, a
+    // termination signal): the failure exit saves what was edited.
+    if (byte < 0)
+        ExitEditor(1);
+    // A terminal sends C-@ (C-SPC) as 0, so 0 is a key here; there are
+    // no two-byte extended keys to drop.
+    return byte & 0x7f;
+}
+
+int ReadRawChar()
+{
+    if (typeahead_count == 0) {
+        typeahead_next = 0;
+        if (command_file != 0) {
+            long got = FileRead(command_file, reinterpret_cast<char*>(typeahead), typeahead_size);
+            typeahead_count = got > 0 ? int(got) : 0;
+        } else {
+            typeahead[0] = static_cast<unsigned char>(ReadKeyboardChar());
+            typeahead_count = 1;
+        }
+        input_waiting = typeahead_count > 1 ? 1 : 0;
+        if (typeahead_count == 0)
+            return -1;  // the command file has ended
+    }
+    typeahead_count--;
+    return typeahead[typeahead_next++];
+}
+
+int PushBackChar(int ch)
+{
+    if (ch == -1 || typeahead_count >= typeahead_size)
+        return -1;
+    if (typeahead_next > 0) {
+        typeahead_next--;
+    } else {
+        std::memmove(typeahead + 1, typeahead, size_t(typeahead_count));
+    }
+    typeahead[typeahead_next] = static_cast<unsigned char>(ch);
+    typeahead_count++;
+    return ch;
+}
+
+int InputPending()
+{
+    if (command_file != 0)
+        return 0;
+    return typeahead_count > 0 || KeyWaiting() ? 1 : 0;
+}
+
+int ReadKey()
+{
+    int key;
+    if (MacroIsReplaying()) {
+        key = PlayKey();  // played keys are neither masked again nor recorded
+    } else {
+        Redisplay();
+        int ch = ReadRawChar();
+        if (ch == -1)
+            ExitEditor(1);  // a command file ended in the middle of a command
+        key = ch & 0x7f;
+        if (MacroIsRecording())
+            RecordKey(key);
+    }
+    last_key = key;
+    return key;
+}
+
+int NextCommandKey()
+{
+    if (pending_key != -1) {
+        int key = pending_key;
+        pending_key = -1;
+        return key;
+    }
+    return ReadKey();
+}
+
+namespace {
+
+// What every error leaves behind is undone here, so each arrival at
+// the loop finds the plain editing state.
+void RecoverFromError(int code)
+{
+    if (code == UnwindReload)
+        FetchLineBuffer();  // the working line's unsaved change is dropped
+    CloseFileHandle();
+    key_source = ReadKey;
+    if (command_file != 0) {
+        FileClose(command_file);
+        command_file = 0;
+    }
+    sourcing = 0;
+    error_displayed = 1;
+    ResetMacros();
+    prompt_column = 0;
+    Redisplay();
+}
+
+// One command after another until something unwinds.
+[[noreturn]] void ReadAndRunCommands()
+{
+    last_command_kind = command_kind = KindOther;
+    for (;;) {
+        repeat_count = 1;
+        argument_given = 0;
+        last_command_kind = command_kind;
+        do {
+            command_kind = KindOther;
+            int key = NextCommandKey();
+            if (error_displayed != 0) {
+                Message("");
+                error_displayed = 0;
+                Redisplay();
+            }
+            if (key == -1)
+                break;
+            DispatchMainKey(key);
+        } while (command_kind == KindArgument);
+    }
+}
+
+}  // namespace
+
+void RunCommandLoop(bool first_time)
+{
+    int code = UnwindFirst;
+    for (;;) {
+        try {
+            if (code == UnwindFirst && first_time)
+                ProcessCommandLine();
+            else if (code == UnwindReload || code == UnwindError)
+                RecoverFromError(code);
+            ReadAndRunCommands();
+        } catch (const CommandUnwind& unwind) {
+            if (unwind.code == UnwindLeave)
+                return;
+            // Any other code is an error; a first arrival cannot recur.
+            code = unwind.code == UnwindReload ? UnwindReload : UnwindError;
+        }
+    }
+}
+
+void EnterRecursiveEdit()
+{
+    struct Depth {
+        Depth() { recursive_edit_depth++; }
+        ~Depth() { recursive_edit_depth--; }
+    } depth;
+    RunCommandLoop(false);
+}
+
+void AbortCommand(const char* format, ...)
+{
+    if (format != nullptr) {
+        va_list arguments;
+        va_start(arguments, format);
+        VFormat(message_text, message_size, format, arguments);
+        va_end(arguments);
+        message_changed++;
+    }
+    RequestBell();
+    throw CommandUnwind{UnwindError};
+}
+
+void AbortWithReload(const char* format, ...)
+{
+    if (format != nullptr) {
+        va_list arguments;
+        va_start(arguments, format);
+        VFormat(message_text, message_size, format, arguments);
+        va_end(arguments);
+        message_changed++;
+    }
+    RequestBell();
+    throw CommandUnwind{UnwindReload};
+}
+
+void Unwind(int code)
+{
+    throw CommandUnwind{code};
+}
+
+void ConfirmOrAbort(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    VFormat(message_text, message_size, format, arguments);
+    va_end(arguments);
+    // The question is an argument, never a format: it may hold a file
+    // name with a '%' in it.
+    const char* answer = ReadPromptLine("", "%s", message_text);
+    if (answer[0] == 'y' || answer[0] == 'Y')
+        return;
+    Unwind(UnwindError);
+}

@@ -31,6 +31,12 @@ extern int16_t     recursive_edit_depth;
 extern int16_t     sourcing;
 extern int         command_file;  // descriptor of the file `source` runs, 0 for none
 
+// Raw input not yet taken: refilled only when empty, one key from the
+// keyboard or up to 20 bytes of a command file at a time.
+extern unsigned char typeahead[typeahead_size];
+extern int           typeahead_next;   // index of the next byte
+extern int           typeahead_count;  // bytes left from there
+
 int  ReadKeyboardChar();
 int  ReadRawChar();   // -1 at the end of a command file
 int  PushBackChar(int ch);

@@ -1,17 +1,289 @@
-// core/startup.cpp (stub)
+// core/startup.cpp
+// The program's entry and its exit.  Start-up brings the subsystems up
+// in a fixed order, each needing the ones before it; an error on the
+// way is caught here and reported as a "Pre-error", since no command
+// loop exists yet to show it.  ExitEditor is the only way out: the
+// normal exit, and the failure exit that first saves every modified
+// buffer to a "_" file.
 #include "core/startup.h"
+
+#include <cstring>
+#include <exception>
+
+#include "core/command_loop.h"
 #include "core/commands.h"
-#include <cstdlib>
+#include "core/definitions.h"
+#include "core/prompt.h"
+#include "display/format.h"
+#include "display/message.h"
+#include "display/screen.h"
+#include "display/terminal.h"
+#include "display/window.h"
+#include "edit/motion.h"
+#include "extended/macros.h"
+#include "extended/variables.h"
+#include "files/tags.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/swap.h"
+#include "text/buffer.h"
+#include "text/swap_file.h"
 
 std::vector<const char*> argument_words;
 int                      argument_cursor = 0;
 int16_t                  exit_writing = 0;
 
-int EditorMain(int, char**) { return 0; }
-void ProcessCommandLine() {}
-void ExitEditor(int failure) { std::exit(failure ? 255 : 0); }
-void ExitMirl() {}
-void PauseMirl() {}
-void SuspendMirl() {}
-void ReinitializeTerminal() {}
-void RingTheBell() {}
+namespace {
+
+// What exists to be undone at exit; an error early in start-up must
+// not reset a terminal never set up or close a swap file never opened.
+bool terminal_started = false;
+bool swap_started = false;
+
+const char usage_text[] =
+    "usage: mirl [file ...] [-t tag] [+line file]\n"
+    "  file       visit the file\n"
+    "  -t tag     visit the file that defines tag, at its definition\n"
+    "  +N file    visit the file at line N\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+const char version_text[] = "mirl (Tessaline) 1.0\n";
+
+void WriteToConsole(const char* text)
+{
+    ConsoleWrite(text, std::strlen(text));
+    ConsoleFlush();
+}
+
+// "--help" and "--version" answer at once, before the terminal or the
+// swap file is touched.  Words that "-t" and "+N" take are names, so
+// a file called "--help" can still be edited with "+1 --help".
+bool AnswersInformationWord(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const char* word = argv[i];
+        if ((word[0] == '-' && word[1] == 't') || (word[0] == '+' && word[1] >= '0' && word[1] <= '9')) {
+            i++;
+            continue;
+        }
+        if (std::strcmp(word, "--help") == 0) {
+            WriteToConsole(usage_text);
+            return true;
+        }
+        if (std::strcmp(word, "--version") == 0) {
+            WriteToConsole(version_text);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SetStartValues(int argc, char** argv)
+{
+    internal_tabstop = 4;
+    pending_key = -1;
+    error_displayed = 0;
+    input_waiting = 0;
+    prompt_column = 0;
+    exit_writing = 0;
+    command_file = 0;
+    key_source = ReadKey;
+    argument_words.assign(argv + 1, argv + argc);
+}
+
+// Steps 3 to 13 of start-up.
+void BringUp()
+{
+    // Terminal set-up hook: raw mode before the first byte goes out,
+    // so the driver's sequences reach the terminal untouched.
+    KeyboardOpen();
+    InitTerminalSize();
+    terminal_started = true;
+    ScreenInit();
+    swap_started = true;
+    OpenSwapFile();
+    InitMacros();
+    BuildDefinitionTables();
+    InitBindings();
+    InitWindows();
+    default_modes = Modes{};
+    current_buffer = MakeBufferInWindow(current_window, "Main");
+    if (current_buffer != nullptr)
+        default_modes = current_buffer->modes;
+    RedrawDisplay();
+}
+
+[[noreturn]] void PreError()
+{
+    ConsoleFlush();
+    KeyboardRestore();
+    char text[message_size + 40];
+    Format(text, sizeof text, "Pre-error: \"%s\"; tell Dravik\n", message_text);
+    WriteToConsole(text);
+    try {
+        ExitEditor(0);
+    } catch (const CommandUnwind&) {
+        // The exit itself failed; nothing is left to report it to.
+        PlatformExit(0);
+    }
+}
+
+Line* LineAfter(Line* line, int32_t count)
+{
+    return count > 0 ? LinesForward(line, count) : line;
+}
+
+// The decimal value of the leading digits, held at the largest count.
+int32_t LeadingNumber(const char* text)
+{
+    int32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; text++) {
+        int32_t digit = *text - '0';
+        value = value > (INT32_MAX - digit) / 10 ? INT32_MAX : value * 10 + digit;
+    }
+    return value;
+}
+
+}  // namespace
+
+int EditorMain(int argc, char** argv)
+{
+    if (AnswersInformationWord(argc, argv))
+        return 0;
+    SetStartValues(argc, argv);
+    InstallSignalHandlers(SwapFileRemove);
+    try {
+        BringUp();
+    } catch (const CommandUnwind&) {
+        PreError();
+    }
+    try {
+        RunCommandLoop(true);
+    } catch (const std::exception&) {
+        // Not an editor error (the library ran out of something): the
+        // work is saved the same way as on any fatal condition.
+        ExitEditor(1);
+    }
+    try {
+        ExitEditor(0);
+    } catch (const CommandUnwind&) {
+        PreError();
+    }
+}
+
+void ProcessCommandLine()
+{
+    Message("Tessaline");
+    argument_cursor = 0;
+    Buffer* first = nullptr;
+    size_t count = argument_words.size();
+    for (size_t i = 0; i < count; i++) {
+        const char* word = argument_words[i];
+        if (word[0] == '-' && word[1] == 't') {
+            if (i + 1 == count)
+                break;  // "-t" with no tag after it is skipped
+            FindTag(argument_words[++i]);
+        } else if (word[0] == '-') {
+            continue;
+        } else if (word[0] == '+' && word[1] >= '0' && word[1] <= '9') {
+            if (i + 1 == count)
+                break;
+            SwitchToBuffer(FindFile(current_window, argument_words[++i]));
+            if (first == nullptr)
+                first = current_buffer;
+            // Line N counts the point's line as 1, so 0 and 1 both stay.
+            MoveToLineStart(LineAfter(current_buffer->point_line, LeadingNumber(word + 1) - 1));
+            continue;
+        } else {
+            SwitchToBuffer(FindFile(current_window, word));
+        }
+        if (first == nullptr)
+            first = current_buffer;
+    }
+    if (first != nullptr)
+        SwitchToBuffer(first);
+}
+
+void ExitEditor(int failure)
+{
+    if (failure) {
+        if (exit_writing) {
+            TypeString("Complete lossage!");
+        } else {
+            TypeString("Writing modified MIRL buffers...");
+            exit_writing = 1;
+            argument_given = 0;
+            WriteModifiedFiles();
+        }
+    }
+    // Terminal reset hook: the shell gets its terminal modes back, and
+    // from here on a line feed is a new line again.
+    ConsoleFlush();
+    KeyboardRestore();
+    if (swap_started)
+        CloseSwapFile();
+    if (failure) {
+        ConsoleWriteError("ABORT:- \n");
+        // 255: the low byte of 32767, the status of the failure exit.
+        PlatformExit(255);
+    }
+    if (terminal_started)
+        TermReset();
+    PlatformExit(0);
+}
+
+void ExitFormatOverflow()
+{
+    WriteToConsole("MIRLFORMAT");
+    SwapFileRemove();
+    PlatformExit(240);
+}
+
+void ExitMirl()
+{
+    if (recursive_edit_depth == 0) {
+        for (Buffer* b = buffer_list; b != nullptr; b = b->next) {
+            if (b->first_line != nullptr && b->modified && b->kind != BufferScratch) {
+                ConfirmOrAbort("Modified buffers exist.  Leave anyway? ");
+                break;
+            }
+        }
+    }
+    Unwind(UnwindLeave);
+}
+
+// Job control: the shell gets a reset terminal in its own modes; back
+// in, raw mode and the terminal's set-up return and the whole screen
+// is drawn again, since anything may have been written over it.
+void PauseMirl()
+{
+    if (terminal_started)
+        TermReset();
+    SuspendProcess();
+    if (terminal_ops.TermInitialize != nullptr)
+        terminal_ops.TermInitialize();
+    ClearAndRedraw();
+}
+
+void SuspendMirl()
+{
+    PauseMirl();
+}
+
+// The reset hook and then the set-up hook: raw mode is set afresh, for
+// when something outside has changed the terminal's modes.
+void ReinitializeTerminal()
+{
+    ConsoleFlush();
+    KeyboardRestore();
+    KeyboardOpen();
+}
+
+void RingTheBell()
+{
+    Message("");
+    RequestBell();
+    error_displayed = 0;
+}

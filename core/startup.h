@@ -5,8 +5,9 @@
 
 // The program's entry and its only exit.
 
-// The command-line words after the program name; the prompt reader
-// walks them with C-N and C-P through argument_cursor.
+// The command-line words after the program name, as typed (no null
+// end entry); the prompt reader walks them with C-N and C-P through
+// argument_cursor, which starts at 0, the first word.
 extern std::vector<const char*> argument_words;
 extern int                      argument_cursor;  // index into argument_words
 extern int16_t                  exit_writing;
@@ -14,3 +15,8 @@ extern int16_t                  exit_writing;
 int               EditorMain(int argc, char** argv);
 void              ProcessCommandLine();
 [[noreturn]] void ExitEditor(int failure);
+
+// The formatter's way out when formats nest too deep: "MIRLFORMAT" on
+// the console and status 240, saving nothing (the swap file is still
+// removed and the terminal modes restored).
+[[noreturn]] void ExitFormatOverflow();

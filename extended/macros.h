@@ -12,7 +12,7 @@ struct Macro {
     int     flags;        // MacroRecording, MacroReplaying
     int32_t repetitions;
     char*   name;
-    char*   body;
+    char*   body;         // from PlatformAllocate; capacity bytes
 };
 
 enum MacroFlags {
@@ -20,7 +20,12 @@ enum MacroFlags {
     MacroReplaying = 2,
 };
 
+constexpr int macro_stack_size = 52;
+constexpr int macro_growth = 16;  // the body grows by this many bytes
+
 extern Macro* keyboard_macro;
+extern Macro* macro_stack[macro_stack_size];
+extern int    macro_stack_top;  // -1 when nothing replays
 
 void InitMacros();
 bool MacroIsReplaying();
@@ -29,3 +34,7 @@ bool MacroIsRecording();
 void RecordKey(int key);
 void StartMacro(Macro* macro);
 void ResetMacros();
+
+// Stops and empties the keyboard macro, then aborts with
+// "Can't <action> recursively; no longer <state>ing".
+[[noreturn]] void RecordingFailure(const char* action, const char* state);

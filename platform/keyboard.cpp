@@ -1,7 +1,167 @@
-// platform/keyboard.cpp (stub)
+// platform/keyboard.cpp
+// The keyboard is standard input.  On a terminal it is put in raw
+// mode, so every key the editor binds (C-C, C-Z, C-S, C-Q, C-\, RETURN
+// as 13) reaches it as a byte instead of being turned into a signal,
+// flow control or a line end; the saved modes are put back from every
+// way out.  Anything else on standard input is read as plain bytes.
 #include "platform/keyboard.h"
 
-void KeyboardOpen() {}
-void KeyboardRestore() {}
-bool KeyWaiting() { return false; }
-int  KeyboardReadByte() { return -1; }
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/process.h"
+
+namespace {
+
+termios saved_modes;
+volatile sig_atomic_t raw_mode_set = 0;
+long bytes_read = 0;
+
+// Test hook for the end-to-end runner: when MIRL_IDLE_FD names an open
+// descriptor, every time the keyboard is about to wait because no byte
+// is there, the output is flushed and the number of input bytes read so
+// far is written to it as a decimal line.  The runner then knows the
+// editor has taken all it was given and is idle, without sleeping.
+// Looked up before main runs, while the number can only be the
+// runner's descriptor and not one the editor opened itself.
+int LookUpIdleDescriptor()
+{
+    const char* text = std::getenv("MIRL_IDLE_FD");
+    if (text == nullptr || *text == '\0')
+        return -1;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 0 || value > INT_MAX)
+        return -1;
+    if (fcntl(int(value), F_GETFD) == -1)
+        return -1;
+    return int(value);
+}
+
+int idle_fd = LookUpIdleDescriptor();
+
+void ReportIdle()
+{
+    int fd = idle_fd;
+    if (fd < 0)
+        return;
+    char line[32];
+    int length = std::snprintf(line, sizeof line, "%ld\n", bytes_read);
+    const char* p = line;
+    while (length > 0) {
+        ssize_t written = write(fd, p, size_t(length));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            idle_fd = -1;  // the runner went away; stop reporting
+            return;
+        }
+        p += written;
+        length -= int(written);
+    }
+}
+
+// Puts the terminal in the mode the editor reads keys in.  Every flag
+// cleared here is a key the editor would otherwise never see as typed.
+void SetRawMode()
+{
+    termios raw = saved_modes;
+    // ECHO: the editor draws every character itself.
+    // ICANON: keys arrive one at a time, not as edited lines.
+    // ISIG: C-C, C-Z and C-\ are commands (set-mark, scroll-up,
+    //       search-forward), not interrupt, suspend and quit.
+    // IEXTEN: C-V and C-O are commands, not literal-next and discard.
+    raw.c_lflag &= ~tcflag_t(ECHO | ICANON | ISIG | IEXTEN);
+    // IXON: C-S and C-Q are search-forward and quote-char, not flow control.
+    // ICRNL: RETURN arrives as 13 (C-M, newline), apart from C-J
+    //        (newline-and-indent); INLCR and IGNCR likewise leave them alone.
+    // ISTRIP, INPCK, BRKINT: bytes arrive whole; a break is no signal.
+    raw.c_iflag &= ~tcflag_t(IXON | ICRNL | INLCR | IGNCR | ISTRIP | INPCK | BRKINT);
+    // OPOST: the terminal driver sends exactly the bytes it means;
+    //        a line feed is not turned into carriage return and line feed.
+    raw.c_oflag &= ~tcflag_t(OPOST);
+    raw.c_cflag |= CS8;
+    // A read waits for one byte, however long it takes.
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0)
+        raw_mode_set = 1;
+}
+
+}  // namespace
+
+void KeyboardOpen()
+{
+    if (!isatty(STDIN_FILENO))
+        return;
+    if (!raw_mode_set && tcgetattr(STDIN_FILENO, &saved_modes) != 0)
+        return;
+    SetRawMode();
+}
+
+// Only async-signal-safe calls: the fatal-signal handler comes here.
+void KeyboardRestore()
+{
+    if (!raw_mode_set)
+        return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    raw_mode_set = 0;
+}
+
+bool KeyWaiting()
+{
+    pollfd wait = {STDIN_FILENO, POLLIN, 0};
+    // A hang-up or an end of input counts as waiting: the read that
+    // follows reports it at once instead of the editor blocking.
+    return poll(&wait, 1, 0) > 0;
+}
+
+int KeyboardReadByte()
+{
+    if (!KeyWaiting()) {
+        ConsoleFlush();
+        ReportIdle();
+    }
+    for (;;) {
+        if (TerminationRequested())
+            return -1;
+        // Wait for a key or for a termination signal, whose handler
+        // writes to the termination pipe so the wait cannot miss it.
+        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
+        int count = waits[1].fd >= 0 ? 2 : 1;
+        int ready = poll(waits, nfds_t(count), -1);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (count == 2 && waits[1].revents != 0) {
+            char drained[16];
+            while (read(waits[1].fd, drained, sizeof drained) > 0) {
+            }
+            continue;  // the loop top sees the request
+        }
+        unsigned char byte;
+        ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got == 1) {
+            bytes_read++;
+            return byte;
+        }
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        return -1;  // end of input, hang-up or a read error
+    }
+}
+
+long KeyboardBytesRead()
+{
+    return bytes_read;
+}

@@ -9,3 +9,6 @@ void KeyboardOpen();      // raw mode when standard input is a terminal
 void KeyboardRestore();   // reached from every way out, signals included
 bool KeyWaiting();        // never blocks
 int  KeyboardReadByte();  // -1 at the end of input or on hang-up
+
+// Bytes read from standard input so far (the idle report's figure).
+long KeyboardBytesRead();

@@ -4,8 +4,9 @@
 // Process life: exit with a status, and the outside events that end
 // the editor (hang-up, termination) or suspend it.
 
-[[noreturn]] void PlatformExit(int status);
+[[noreturn]] void PlatformExit(int status);  // output flushed, terminal modes restored
 void InstallSignalHandlers(void (*fatal_cleanup)());
-bool TerminationRequested();  // SIGHUP or SIGTERM arrived
+bool TerminationRequested();  // SIGHUP, SIGTERM or SIGINT arrived
+int  TerminationWaitFd();     // readable once termination is requested; -1 before set-up
 void SuspendProcess();        // job control: stop until resumed
 long ElapsedHundredths();     // time of day in hundredths of a second
