@@ -1,0 +1,161 @@
+// tests/unit/display_fixture.h
+#pragma once
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/command_loop.h"
+#include "core/prompt.h"
+#include "display/message.h"
+#include "display/redisplay.h"
+#include "display/screen.h"
+#include "display/terminal.h"
+#include "display/window.h"
+#include "extended/variables.h"
+#include "platform/console.h"
+#include "text_fixture.h"
+
+// A screen on a captured console, the first window showing "Main", and
+// the keyboard replaced by a pipe the test writes keys into: the
+// redisplay samples it and finds nothing waiting until a test says so.
+class DisplayTest : public TextTest {
+protected:
+    std::string bytes;
+    Buffer*     buffer = nullptr;
+    int         keyboard[2] = {-1, -1};
+    int         saved_stdin = -1;
+
+    void SetUp() override
+    {
+        TextTest::SetUp();
+        ASSERT_EQ(pipe(keyboard), 0);
+        saved_stdin = dup(STDIN_FILENO);
+        dup2(keyboard[0], STDIN_FILENO);
+
+        internal_tabstop = 4;
+        scroll_step = 0;
+        input_waiting = 0;
+        command_file = 0;
+        prompt_column = 0;
+        error_displayed = 0;
+        typeahead_count = 0;
+        typeahead_next = 0;
+        current_modes = Modes{};
+        default_modes = Modes{};
+        console_capture = &bytes;
+        ChooseTerminal("h19", 0, 0);
+        screen_lines = OpenTerminal();
+        can_move_lines = 1;
+        can_edit_chars = 1;
+        can_insert_chars = 1;
+        ScreenInit();
+        InitWindows();
+        buffer = GetBuffer(nullptr, "Main");
+        SwitchToBuffer(buffer);
+        ShowBufferInWindow(current_window, buffer);
+        Settle();
+        bytes.clear();
+    }
+
+    void TearDown() override
+    {
+        while (first_window != nullptr && first_window->next != first_window) {
+            Window* next = first_window->next;
+            first_window->next = next->next;
+            ReleaseMemory(next);
+        }
+        ReleaseMemory(first_window);
+        first_window = current_window = nullptr;
+        console_capture = nullptr;
+        input_waiting = 0;
+        typeahead_count = 0;
+        dup2(saved_stdin, STDIN_FILENO);
+        close(saved_stdin);
+        close(keyboard[0]);
+        close(keyboard[1]);
+        TextTest::TearDown();
+    }
+
+    // Nothing pending that a test did not ask for.
+    void Settle()
+    {
+        redraw_mode_lines = 0;
+        bell_pending = 0;
+        message_text[0] = '\0';
+        message_changed = 0;
+    }
+
+    // Replaces the buffer's text with the given lines and puts the
+    // point at the start of line `point` (0-based).
+    void SetLines(const std::vector<std::string>& texts, int point = 0)
+    {
+        Line* line = buffer->first_line;
+        SetLineText(line, texts.empty() ? "" : texts[0].c_str());
+        for (size_t i = 1; i < texts.size(); i++) {
+            line = NewLineAfter(buffer, line);
+            SetLineText(line, texts[i].c_str());
+        }
+        buffer->last_line = line;
+        MovePointToLine(point, 0);
+    }
+
+    void SetNumberedLines(int count, int point = 0)
+    {
+        std::vector<std::string> texts;
+        for (int i = 1; i <= count; i++)
+            texts.push_back("line " + std::to_string(i));
+        SetLines(texts, point);
+    }
+
+    Line* LineAt(int number)  // 0-based
+    {
+        Line* line = buffer->first_line;
+        for (int i = 0; i < number && line != nullptr; i++)
+            line = line->next;
+        return line;
+    }
+
+    static int LineNumber(Buffer* owner, Line* wanted)
+    {
+        int number = 0;
+        for (Line* line = owner->first_line; line != nullptr; line = line->next, number++)
+            if (line == wanted)
+                return number;
+        return -1;
+    }
+
+    void MovePointToLine(int number, int index)
+    {
+        SaveLineBuffer();
+        buffer->point_line = LineAt(number);
+        buffer->point_index = index;
+        FetchLineBuffer();
+    }
+
+    // The characters of a row of the image, up to its end.
+    static std::string Shown(int row)
+    {
+        const RowImage& image = screen_image[row];
+        std::string text;
+        for (const Cell* cell = image.cells; cell < image.end; cell++)
+            text += cell->ch;
+        return text;
+    }
+
+    // 'r' for each reverse cell, '.' for each normal one, over count cells.
+    static std::string Video(int row, int count)
+    {
+        std::string video;
+        for (int column = 0; column < count; column++)
+            video += screen_image[row].cells[column].reverse ? 'r' : '.';
+        return video;
+    }
+
+    void TypeKeys(const std::string& keys)
+    {
+        ASSERT_EQ(write(keyboard[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+};
