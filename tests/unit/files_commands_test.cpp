@@ -1,0 +1,264 @@
+// tests/unit/files_commands_test.cpp
+// The write commands on the edit fixture's buffer, their answers typed
+// through a test key source: regions, appending, the questions, and the
+// failure exit's "_" files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/prompt.h"
+#include "core/startup.h"
+#include "display/screen.h"
+#include "display/terminal.h"
+#include "extended/variables.h"
+#include "files/file_io.h"
+#include "platform/console.h"
+#include "edit_fixture.h"
+#include "core_test_keys.h"
+
+namespace {
+
+class FileCommandTest : public EditTest {
+protected:
+    std::string console;
+    std::string saved_home;
+    bool        had_home = false;
+
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        console_capture = &console;
+        ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
+        screen_lines = OpenTerminal();
+        ScreenInit();
+        key_source = TestKeySource;
+        interactive_call = 0;
+        test_keys.clear();
+        files_should_end_with_newline = 1;
+        const char* home = std::getenv("HOME");
+        had_home = home != nullptr;
+        saved_home = home != nullptr ? home : "";
+    }
+
+    void TearDown() override
+    {
+        CloseFileHandle();
+        exit_writing = 0;
+        if (buffer_list == &buffer)
+            buffer_list = nullptr;
+        SetBufferFileName(&buffer, nullptr);
+        key_source = ReadKey;
+        console_capture = nullptr;
+        if (had_home)
+            setenv("HOME", saved_home.c_str(), 1);
+        else
+            unsetenv("HOME");
+        EditTest::TearDown();
+    }
+
+    static void Put(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+
+    static std::string Get(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        if (!in)
+            return "(none)";
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Runs a command with these keys for its questions.
+    int Answer(CommandRoutine command, const std::string& keys, bool given = false)
+    {
+        test_keys.assign(keys.begin(), keys.end());
+        int code = Run(command, given ? 4 : 1, given);
+        EXPECT_TRUE(test_keys.empty()) << "keys left over";
+        return code;
+    }
+
+    // Lines one, two, three; the mark after the o of one, the point
+    // after th of three.
+    void LoadWithRegion()
+    {
+        Load({"one", "two", "three"});
+        SetPoint(1, 1);
+        PushMarkAtPoint();
+        SetPoint(3, 2);
+    }
+};
+
+TEST_F(FileCommandTest, WriteRegionWritesFromMarkToPoint)
+{
+    LoadWithRegion();
+    EXPECT_EQ(Answer(WriteRegion, "r.txt\r"), -1) << message_text;
+    EXPECT_EQ(Get("r.txt"), "ne\ntwo\nth");  // no line end is added to a region
+    EXPECT_STREQ(message_text, "\"r.txt\" 2 lines 9 characters");
+    EXPECT_EQ(buffer.modified, 0);
+    EXPECT_EQ(buffer.file_name, nullptr);
+    EXPECT_EQ(Text(), "one\ntwo\nthree");
+
+    // The point before the mark gives the same text.
+    Mark* mark = CurrentMark();
+    SetMark(mark, LineAt(3), 2);
+    SetPoint(1, 1);
+    EXPECT_EQ(Answer(WriteRegion, "s.txt\r"), -1);
+    EXPECT_EQ(Get("s.txt"), "ne\ntwo\nth");
+}
+
+TEST_F(FileCommandTest, WriteRegionAsksBeforeReplacingAnotherFile)
+{
+    LoadWithRegion();
+    Put("r.txt", "keep\n");
+    EXPECT_EQ(Answer(WriteRegion, "r.txt\rn\r"), UnwindError);
+    EXPECT_EQ(Get("r.txt"), "keep\n");
+    EXPECT_EQ(Answer(WriteRegion, "r.txt\ry\r"), -1);
+    EXPECT_EQ(Get("r.txt"), "ne\ntwo\nth");
+}
+
+TEST_F(FileCommandTest, AppendRegionAddsAtTheEnd)
+{
+    LoadWithRegion();
+    Put("a.txt", "old\n");
+    EXPECT_EQ(Answer(AppendRegion, "a.txt\r"), -1);  // no question for appending
+    EXPECT_EQ(Get("a.txt"), "old\nne\ntwo\nth");
+    EXPECT_EQ(Answer(AppendRegion, "new.txt\r"), -1);
+    EXPECT_EQ(Get("new.txt"), "ne\ntwo\nth");
+}
+
+TEST_F(FileCommandTest, RegionWithoutMark)
+{
+    Load({"text"});
+    EXPECT_EQ(Answer(WriteRegion, ""), UnwindError);
+    EXPECT_STREQ(message_text, "No mark");
+}
+
+TEST_F(FileCommandTest, WriteNamedFileNamesTheBuffer)
+{
+    Load({"text", ""});
+    SetModified(&buffer);
+    EXPECT_EQ(Answer(WriteNamedFile, "named.txt\r"), -1);
+    EXPECT_EQ(Get("named.txt"), "text\n");
+    EXPECT_STREQ(buffer.file_name, "named.txt");
+    EXPECT_EQ(buffer.file_id, FileId("named.txt"));
+    EXPECT_EQ(buffer.modified, 0);
+
+    // With an argument it appends; the default is the buffer's file.
+    EXPECT_EQ(Answer(WriteNamedFile, "\r", true), -1);
+    EXPECT_EQ(Get("named.txt"), "text\ntext\n");
+
+    // A name longer than 100 characters is cut to 100.
+    std::string longer(120, 'n');
+    EXPECT_EQ(Answer(WriteNamedFile, longer + "\r"), -1);
+    EXPECT_EQ(Get(std::string(100, 'n')), "text\n");
+}
+
+TEST_F(FileCommandTest, WriteCurrentFile)
+{
+    Load({"text"});
+    SetBufferFileName(&buffer, "cur.txt");
+    EXPECT_EQ(Answer(WriteCurrentFile, ""), -1);
+    EXPECT_STREQ(message_text, "No changes need be written");
+    EXPECT_EQ(Get("cur.txt"), "(none)");
+
+    SetModified(&buffer);
+    EXPECT_EQ(Answer(WriteCurrentFile, ""), -1);
+    EXPECT_EQ(Get("cur.txt"), "text\n");
+    EXPECT_EQ(buffer.modified, 0);
+
+    SetBufferFileName(&buffer, nullptr);
+    SetModified(&buffer);
+    EXPECT_EQ(Answer(WriteCurrentFile, ""), UnwindError);
+    EXPECT_STREQ(message_text, "I need a file name");
+    EXPECT_EQ(buffer.modified, 1);
+}
+
+TEST_F(FileCommandTest, WriteModifiedFilesAsksForAName)
+{
+    Load({"text"});
+    buffer_list = &buffer;
+    SetModified(&buffer);
+    EXPECT_EQ(Answer(WriteModifiedFiles, "given.txt\r"), -1);
+    EXPECT_EQ(Get("given.txt"), "text\n");
+    EXPECT_STREQ(buffer.file_name, "given.txt");
+
+    SetModified(&buffer);
+    EXPECT_EQ(Answer(WriteModifiedFiles, "n\r", true), -1);  // asked, and no
+    EXPECT_EQ(buffer.modified, 1);
+    EXPECT_EQ(Answer(WriteModifiedFiles, "\r", true), -1);  // an empty answer is no
+    EXPECT_EQ(buffer.modified, 1);
+    EXPECT_EQ(Answer(WriteModifiedFiles, "Y\r", true), -1);
+    EXPECT_EQ(buffer.modified, 0);
+
+    buffer.kind = BufferScratch;  // never counted as work
+    SetModified(&buffer);
+    EXPECT_EQ(Answer(WriteModifiedFiles, ""), -1);
+    EXPECT_EQ(buffer.modified, 1);
+}
+
+TEST_F(FileCommandTest, FailureExitFilesStayInTheDirectory)
+{
+    Load({"saved"});
+    buffer_list = &buffer;
+    SetBufferFileName(&buffer, "own.txt");
+    buffer.name = const_cast<char*>("../up/and/away");
+    SetModified(&buffer);
+    exit_writing = 1;
+    EXPECT_EQ(Answer(WriteModifiedFiles, ""), -1) << message_text;
+    EXPECT_EQ(Get("_.._up_and_away"), "saved\n");
+    EXPECT_EQ(Get("own.txt"), "(none)");  // the buffer's own file is not written
+    EXPECT_EQ(buffer.modified, 1);        // so it still holds unsaved work
+    buffer.name = const_cast<char*>("test");
+}
+
+TEST_F(FileCommandTest, FailureExitFallsBackToHome)
+{
+    Load({"saved"});
+    buffer_list = &buffer;
+    SetModified(&buffer);
+    ASSERT_EQ(mkdir("_test", 0755), 0);  // the current directory cannot take "_test"
+    ASSERT_EQ(mkdir("home", 0755), 0);
+    std::string home = (directory / "home").string();
+    setenv("HOME", home.c_str(), 1);
+    exit_writing = 1;
+    EXPECT_EQ(Answer(WriteModifiedFiles, ""), -1) << message_text;
+    EXPECT_EQ(Get("home/_test"), "saved\n");
+    EXPECT_EQ(std::string(message_text), "\"" + home + "/_test\" 1 lines 6 characters");
+
+    // Nowhere to go: the message says which file could not be made.
+    ASSERT_EQ(mkdir("home/_test2", 0755), 0);
+    ASSERT_EQ(mkdir("_test2", 0755), 0);
+    buffer.name = const_cast<char*>("test2");
+    EXPECT_EQ(Answer(WriteModifiedFiles, ""), UnwindError);
+    EXPECT_STREQ(message_text, "Couldn't create \"_test2\"");
+    buffer.name = const_cast<char*>("test");
+}
+
+TEST_F(FileCommandTest, ReadFileReplacesTheText)
+{
+    Load({"old text"});
+    Put("r.txt", "new\r\ntext\r\n");
+    SetModified(&buffer);
+    EXPECT_EQ(Answer(ReadFile, "r.txt\rn\r"), UnwindError);  // modified: asked, and no
+    EXPECT_EQ(Text(), "old text");
+    EXPECT_EQ(Answer(ReadFile, "r.txt\ry\r"), -1);
+    EXPECT_EQ(Text(), "new\ntext\n");
+    EXPECT_STREQ(buffer.file_name, "r.txt");
+    EXPECT_EQ(buffer.modified, 0);
+
+    // insert-file marks the buffer modified; the default is the file.
+    EXPECT_EQ(Answer(InsertFile, "\r"), -1);
+    EXPECT_EQ(Text(), "new\ntext\nnew\ntext\n");
+    EXPECT_EQ(buffer.modified, 1);
+    SetUnmodified(&buffer);
+    EXPECT_EQ(Answer(WriteNamedFile, "\r"), -1);
+    EXPECT_EQ(Get("r.txt"), "new\r\ntext\r\nnew\r\ntext\r\n");
+}
+
+}  // namespace
