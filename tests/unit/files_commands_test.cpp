@@ -35,6 +35,7 @@ protected:
         ScreenInit();
         key_source = TestKeySource;
         interactive_call = 0;
+        last_definition = nullptr;  // the prompts name no command
         test_keys.clear();
         files_should_end_with_newline = 1;
         const char* home = std::getenv("HOME");
