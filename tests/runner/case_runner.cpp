@@ -199,6 +199,14 @@ bool Play(EditorProcess& e, const std::vector<KeyStep>& steps, Clock::time_point
                 return timed_out("before CLOSE");
             HangUp(e);
             break;
+        case StepScreen:
+            if (WaitForIdle(e, deadline) == WaitTimedOut)
+                return timed_out("at SCREEN");
+            if (!screen_taken) {
+                screen = e.screen;
+                screen_taken = true;
+            }
+            break;
         case StepSecond:
             if (WaitForIdle(e, deadline) == WaitTimedOut)
                 return timed_out("before SECOND");
@@ -207,12 +215,15 @@ bool Play(EditorProcess& e, const std::vector<KeyStep>& steps, Clock::time_point
             break;
         }
     }
-    // All typed: the screen is taken once the editor waits for a key, or
-    // as it was left if the keys made it end.  Then it loses its input.
+    // All typed: unless SCREEN took it earlier, the screen is taken once
+    // the editor waits for a key, or as it was left if the keys made it
+    // end.  Then it loses its input.
     if (!e.hung_up && WaitForIdle(e, deadline) == WaitTimedOut)
         return timed_out("after the last key");
-    screen = e.screen;
-    screen_taken = true;
+    if (!screen_taken) {
+        screen = e.screen;
+        screen_taken = true;
+    }
     HangUp(e);
     if (!WaitForExit(e, deadline)) {
         failures.Add(std::string(who) + ": did not end after its terminal was closed");
@@ -334,12 +345,24 @@ int main(int argc, char** argv)
         std::cout << "cannot make a temporary directory\n";
         return 1;
     }
-    const fs::path work = made;
+    // The editor's current directory, and a home and a temporary
+    // directory of its own, so that nothing outside is read or left.
+    const fs::path root = made;
+    const fs::path work = root / "work";
+    const fs::path home = root / "home";
+    const fs::path temporary = root / "tmp";
+    fs::create_directories(work);
+    fs::create_directories(home);
+    fs::create_directories(temporary);
     if (fs::is_directory(case_path / "in"))
         fs::copy(case_path / "in", work, fs::copy_options::recursive);
 
     Failures failures;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout);
+    for (RunFiles* run : {&first, &second}) {
+        auto& env = run->start.environment;
+        env.insert(env.begin(), {"HOME=" + home.string(), "TMPDIR=" + temporary.string()});
+    }
     first.start.program = program;
     first.start.directory = work.string();
     second.start.program = program;
@@ -410,6 +433,8 @@ int main(int argc, char** argv)
             failures.Add("gone: " + name + " still exists");
     if (fs::exists(work / swap_name))
         failures.Add("mirlswap still exists after the editor ended");
+    for (const auto& entry : fs::directory_iterator(temporary))
+        failures.Add("left in the temporary directory: " + entry.path().filename().string());
 
     std::string screen_report;
     if (has_screen) {
@@ -422,7 +447,7 @@ int main(int argc, char** argv)
             failures.Add("screen: differs");
     }
 
-    fs::remove_all(work, ignored);
+    fs::remove_all(root, ignored);
     if (failures.lines.empty())
         return 0;
     std::cout << case_dir << ": FAILED\n";

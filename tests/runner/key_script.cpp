@@ -122,6 +122,8 @@ std::string ParseKeyScript(const std::string& script, std::vector<KeyStep>& step
             steps.push_back({StepClose, ""});
         else if (word == "SECOND")
             steps.push_back({StepSecond, ""});
+        else if (word == "SCREEN")
+            steps.push_back({StepScreen, ""});
         else if (int b = KeyByte(word); b >= 0)
             typed() += char(b);
         else

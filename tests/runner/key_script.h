@@ -5,8 +5,9 @@
 
 // A key script is read into steps: runs of bytes to type in one burst,
 // separated by the points where the runner must wait for the editor,
-// hang up its terminal or start a second editor beside it.
-enum StepKind { StepType, StepWait, StepClose, StepSecond };
+// hang up its terminal, start a second editor beside it or take the
+// screen that the case's `screen` file describes.
+enum StepKind { StepType, StepWait, StepClose, StepSecond, StepScreen };
 
 struct KeyStep {
     StepKind kind;
@@ -15,7 +16,8 @@ struct KeyStep {
 
 // Returns an empty string on success, else "line N: what is wrong".
 // Tokens: C-X (any of @ A-Z [ \ ] ^ _ ?, letters in either case),
-// ESC RET TAB DEL SPC LFD, "text" with \" and \\, WAIT, CLOSE, SECOND;
+// ESC RET TAB DEL SPC LFD, "text" with \" and \\, WAIT, CLOSE, SECOND,
+// SCREEN;
 // '#' outside a string starts a comment.
 std::string ParseKeyScript(const std::string& script, std::vector<KeyStep>& steps);
 

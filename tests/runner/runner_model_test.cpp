@@ -239,14 +239,15 @@ TEST(KeyScript, TokensBecomeBytes)
 TEST(KeyScript, ControlStepsSplitTheBursts)
 {
     std::vector<KeyStep> steps;
-    ASSERT_EQ(ParseKeyScript("\"ab\" C-F WAIT\nSECOND \"c\" CLOSE", steps), "");
-    ASSERT_EQ(steps.size(), 5u);
+    ASSERT_EQ(ParseKeyScript("\"ab\" C-F WAIT\nSECOND \"c\" CLOSE SCREEN", steps), "");
+    ASSERT_EQ(steps.size(), 6u);
     EXPECT_EQ(steps[0].kind, StepType);
     EXPECT_EQ(steps[0].bytes, "ab\x06");
     EXPECT_EQ(steps[1].kind, StepWait);
     EXPECT_EQ(steps[2].kind, StepSecond);
     EXPECT_EQ(steps[3].bytes, "c");
     EXPECT_EQ(steps[4].kind, StepClose);
+    EXPECT_EQ(steps[5].kind, StepScreen);
 }
 
 TEST(KeyScript, MistakesAreErrorsWithTheirLine)
