@@ -1,0 +1,190 @@
+// tests/slow/files_round_trip.cpp
+// Real text files through the real editor: every text file under a
+// directory of sources found on the machine (the compiler's C++ headers)
+// is opened, written to a new name with write-named-file and compared
+// byte for byte with the original.  Files the text format cannot carry
+// unchanged (NUL bytes, lines over 510 characters, no final line end,
+// a DOS file with a bare line feed or a ^Z) are counted and left out.
+// No directory of sources at all is a skip, not a failure.
+//
+//   mirl_files_round_trip --mirl PROGRAM [DIRECTORY...]
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t longest_line = 510;
+
+bool ReadAll(const fs::path& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = all.str();
+    return true;
+}
+
+// Why a file cannot come back unchanged, or "" when it can.
+const char* Unfit(const std::string& bytes)
+{
+    if (bytes.find('\0') != std::string::npos)
+        return "NUL bytes";
+    if (!bytes.empty() && bytes.back() != '\n')
+        return "no final line end";
+    size_t first_feed = bytes.find('\n');
+    bool dos = first_feed != std::string::npos && first_feed > 0 && bytes[first_feed - 1] == '\r';
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t feed = bytes.find('\n', start);
+        size_t length = feed - start;
+        if (dos) {
+            if (length == 0 || bytes[feed - 1] != '\r')
+                return "DOS file with a bare line feed";
+            length--;
+        }
+        if (length > longest_line)
+            return "line over 510 characters";
+        start = feed + 1;
+    }
+    if (dos && bytes.find('\x1a') != std::string::npos)
+        return "DOS file with ^Z";
+    return "";
+}
+
+// Runs the editor in directory on file, typing keys; its exit status.
+int RunEditor(const std::string& program, const fs::path& directory, const std::string& file,
+              const std::string& keys)
+{
+    int input[2];
+    if (pipe(input) != 0)
+        return -1;
+    pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        dup2(input[0], 0);
+        close(input[0]);
+        close(input[1]);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (chdir(directory.c_str()) != 0)
+            _exit(126);
+        execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(input[0]);
+    size_t done = 0;
+    while (done < keys.size()) {
+        ssize_t put = write(input[1], keys.data() + done, keys.size() - done);
+        if (put <= 0)
+            break;
+        done += size_t(put);
+    }
+    close(input[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string program;
+    std::vector<fs::path> roots;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--mirl") == 0 && i + 1 < argc)
+            program = fs::absolute(argv[++i]).string();
+        else
+            roots.emplace_back(argv[i]);
+    }
+    if (program.empty()) {
+        std::cerr << "usage: mirl_files_round_trip --mirl PROGRAM [DIRECTORY...]\n";
+        return 2;
+    }
+    if (roots.empty())
+        roots = {"/usr/include/c++", "/usr/local/include/c++", "/usr/include"};
+
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const fs::path& root : roots) {
+        if (!fs::is_directory(root, error))
+            continue;
+        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+             it != fs::recursive_directory_iterator(); it.increment(error)) {
+            if (error)
+                break;
+            if (it->is_regular_file(error) && !it->is_symlink(error))
+                files.push_back(it->path());
+        }
+        if (!files.empty())
+            break;  // one directory of sources is enough
+    }
+    if (files.empty()) {
+        std::cout << "SKIPPED: no directory of sources on this machine\n";
+        return 0;
+    }
+
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string templ = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/mirl-round-trip-XXXXXX";
+    std::vector<char> name(templ.begin(), templ.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) {
+        std::cerr << "cannot make a temporary directory\n";
+        return 2;
+    }
+    const fs::path work = name.data();
+
+    // C-X C-W copy.txt RET, then C-X C-C: the buffer is unmodified once
+    // written, so the editor ends at once.
+    const std::string keys = std::string("\x18\x17") + "copy.txt\r" + "\x18\x03";
+    long compared = 0, failed = 0;
+    std::vector<std::pair<std::string, long>> skipped;
+    for (const fs::path& file : files) {
+        std::string original;
+        if (!ReadAll(file, original))
+            continue;
+        if (const char* why = Unfit(original); *why != '\0') {
+            bool counted = false;
+            for (auto& entry : skipped)
+                if (entry.first == why) {
+                    entry.second++;
+                    counted = true;
+                }
+            if (!counted)
+                skipped.emplace_back(why, 1);
+            continue;
+        }
+        fs::remove(work / "copy.txt", error);
+        int status = RunEditor(program, work, fs::absolute(file).string(), keys);
+        std::string copy;
+        compared++;
+        if (status != 0 || !ReadAll(work / "copy.txt", copy) || copy != original) {
+            failed++;
+            std::cout << "DIFFERS: " << file.string() << " (exit status " << status << ", " << original.size()
+                      << " bytes in, " << copy.size() << " out)\n";
+        }
+    }
+    fs::remove_all(work, error);
+
+    std::cout << "compared " << compared << " files byte for byte, " << failed << " differ\n";
+    for (const auto& entry : skipped)
+        std::cout << "left out " << entry.second << " files: " << entry.first << "\n";
+    return failed == 0 ? 0 : 1;
+}
