@@ -5,7 +5,7 @@
 // byte for byte with the original.  Files the text format cannot carry
 // unchanged (NUL bytes, lines over 510 characters, no final line end,
 // a DOS file with a bare line feed or a ^Z) are counted and left out.
-// No directory of sources at all is a skip, not a failure.
+// No directory of sources at all is a skip (status 77), not a failure.
 //
 //   mirl_files_round_trip --mirl PROGRAM [DIRECTORY...]
 #include <fcntl.h>
@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t longest_line = 510;
+constexpr int    skipped_status = 77;  // ctest's SKIP_RETURN_CODE
 
 bool ReadAll(const fs::path& path, std::string& bytes)
 {
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
     }
     if (files.empty()) {
         std::cout << "SKIPPED: no directory of sources on this machine\n";
-        return 0;
+        return skipped_status;
     }
 
     const char* tmpdir = std::getenv("TMPDIR");
