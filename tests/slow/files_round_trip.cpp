@@ -9,6 +9,7 @@
 //
 //   mirl_files_round_trip --mirl PROGRAM [DIRECTORY...]
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +116,9 @@ int main(int argc, char** argv)
         else
             roots.emplace_back(argv[i]);
     }
+    // An editor that ends before reading every key must show as a
+    // difference, not end the driver.
+    signal(SIGPIPE, SIG_IGN);
     if (program.empty()) {
         std::cerr << "usage: mirl_files_round_trip --mirl PROGRAM [DIRECTORY...]\n";
         return 2;
