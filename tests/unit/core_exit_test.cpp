@@ -1,0 +1,121 @@
+// tests/unit/core_exit_test.cpp
+// The ways the program ends: the failure exit and its second entry, an
+// error during start-up, and the words that answer without starting.
+// Each runs in a child process, in an empty directory, with the
+// console's bytes sent to standard error where the death test reads them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "core/startup.h"
+#include "display/screen.h"
+#include "display/terminal.h"
+#include "platform/console.h"
+#include "platform/memory.h"
+#include "text/buffer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExitDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "mirl-exit-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    // Runs in the child only.
+    void EnterChild()
+    {
+        console_capture = nullptr;
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        if (chdir(directory.c_str()) != 0)
+            std::abort();
+        buffer_list = nullptr;  // nothing to save
+    }
+    // TypeString writes through the screen image.
+    void StartScreen()
+    {
+        InitTerminalSize();
+        ScreenInit();
+    }
+    void StartWith(const char* word)
+    {
+        char name[] = "mirl";
+        char* argv[] = {name, const_cast<char*>(word), nullptr};
+        int status = EditorMain(word != nullptr ? 2 : 1, argv);
+        std::exit(fs::exists("mirlswap") ? 3 : status);
+    }
+
+    fs::path directory;
+};
+
+TEST_F(ExitDeathTest, FailureSavesThenReportsAbort)
+{
+    EXPECT_EXIT(
+        {
+            EnterChild();
+            StartScreen();
+            exit_writing = 0;
+            ExitEditor(1);
+        },
+        ::testing::ExitedWithCode(255), "Writing modified MIRL buffers\\.\\.\\.ABORT:- \n$");
+}
+
+TEST_F(ExitDeathTest, SecondFailureGivesUp)
+{
+    EXPECT_EXIT(
+        {
+            EnterChild();
+            StartScreen();
+            exit_writing = 1;
+            ExitEditor(1);
+        },
+        ::testing::ExitedWithCode(255), "Complete lossage!ABORT:- \n$");
+}
+
+TEST_F(ExitDeathTest, NormalExitIsStatusZero)
+{
+    EXPECT_EXIT(
+        {
+            EnterChild();
+            ExitEditor(0);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+}
+
+TEST_F(ExitDeathTest, AnErrorBeforeTheLoopIsAPreError)
+{
+    EXPECT_EXIT(
+        {
+            EnterChild();
+            allocation_failure_countdown = 0;  // the first allocation fails
+            StartWith(nullptr);
+        },
+        ::testing::ExitedWithCode(0), "Pre-error: \"out of memory\"; tell Dravik\n");
+}
+
+TEST_F(ExitDeathTest, HelpAndVersionAnswerWithoutStarting)
+{
+    EXPECT_EXIT(
+        {
+            EnterChild();
+            StartWith("--help");
+        },
+        ::testing::ExitedWithCode(0), "^usage: mirl ");
+    EXPECT_EXIT(
+        {
+            EnterChild();
+            StartWith("--version");
+        },
+        ::testing::ExitedWithCode(0), "^mirl .*1\\.0\n$");
+}
+
+}  // namespace
