@@ -57,8 +57,7 @@ protected:
             FreeChain(slot);
             slot = nullptr;
         }
-        if (buffer.first_line != nullptr)
-            FreeChain(buffer.first_line);
+        DropText();
         current_buffer = nullptr;
         current_window = nullptr;
         first_window = nullptr;
@@ -68,9 +67,18 @@ protected:
     }
 
     // Makes the buffer hold these lines, point at the start of the first.
+    void DropText()
+    {
+        while (buffer.marks != nullptr)
+            DeleteMark(&buffer, buffer.marks);
+        if (buffer.first_line != nullptr)
+            FreeChain(buffer.first_line);
+        buffer = Buffer{};
+    }
+
     void Load(const std::vector<std::string>& lines)
     {
-        buffer = Buffer{};  // no marks or lines of an earlier Load
+        DropText();  // no marks or lines of an earlier Load
         buffer.name = const_cast<char*>("test");
         buffer.kind = BufferFile;
         Line* line = nullptr;
