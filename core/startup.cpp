@@ -36,10 +36,9 @@ int16_t                  exit_writing = 0;
 
 namespace {
 
-// What exists to be undone at exit; an error early in start-up must
-// not reset a terminal never set up or close a swap file never opened.
+// An error early in start-up must not send the reset sequence to a
+// terminal that was never set up.
 bool terminal_started = false;
-bool swap_started = false;
 
 const char usage_text[] =
     "usage: mirl [file ...] [-t tag] [+line file]\n"
@@ -102,7 +101,6 @@ void BringUp()
     InitTerminalSize();
     terminal_started = true;
     ScreenInit();
-    swap_started = true;
     OpenSwapFile();
     InitMacros();
     BuildDefinitionTables();
@@ -222,8 +220,7 @@ void ExitEditor(int failure)
     // from here on a line feed is a new line again.
     ConsoleFlush();
     KeyboardRestore();
-    if (swap_started)
-        CloseSwapFile();
+    CloseSwapFile();
     if (failure) {
         ConsoleWriteError("ABORT:- \n");
         // 255: the low byte of 32767, the status of the failure exit.
