@@ -33,6 +33,35 @@ TEST_F(Editing, TypingStoresALineOnlyWhenThePointLeavesIt)
     EXPECT_EQ(Text(), std::string(50, 'k') + "\n0123456789");
 }
 
+TEST_F(Editing, KillAndYankRewriteOnlyTheEndLines)
+{
+    // Whatever the number of lines, a region kill stores its two end
+    // pieces ("1234", 8 bytes each) and yank the first and last line of
+    // what it inserts (16 bytes each): whole lines move or share their
+    // stored texts.  Swap addresses count 4 bytes.
+    for (int count : {3, 300}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> lines(static_cast<size_t>(count), std::string(40, 'w'));
+        lines.front() = "head1234";
+        lines.back() = "1234tail";
+        Load(lines);
+        SetPoint(1, 4);
+        PushMarkAtPoint();
+        SetPoint(count, 4);
+        SwapAddress before = swap_next;
+        Run(DeleteToKillbuffer);
+        EXPECT_EQ(swap_next, before + 4);
+        EXPECT_EQ(Text(), "headtail");
+        before = swap_next;
+        Run(Yank);
+        // The joined line is written back first, then "head1234" and "1234tail".
+        EXPECT_EQ(swap_next, before + 4 + 4 + 4);
+        EXPECT_EQ(LineNumber(buffer.last_line), count);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(Editing, NewlineAtALineStartLeavesMarksWithTheirLine)
 {
     Load({"first", "second"});
