@@ -5,6 +5,7 @@
 #include <deque>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/definitions.h"
@@ -50,6 +51,12 @@ protected:
 
     void TearDown() override
     {
+        // Windows that commands split off are the tests' to give back.
+        for (Window* w = window.next; w != &window;) {
+            Window* next = w->next;
+            ReleaseMemory(w);
+            w = next;
+        }
         key_source = saved_key_source;
         last_definition = saved_last_definition;
         answer_keys.clear();
@@ -251,6 +258,38 @@ TEST_F(BufferTest, SwitchingKeepsEachBuffersModesAndWorkingLine)
     EXPECT_EQ(current_modes.c_mode, 1);
     EXPECT_STREQ(line_buffer, "typed");
     current_modes.c_mode = 0;
+}
+
+// The rows and their widths: the widths count every record, a killed
+// buffer's long name included.
+TEST_F(BufferTest, ListBuffersIntoItsScratchBuffer)
+{
+    Buffer* notes = GetBuffer("notes.txt", "notes");
+    SetModified(notes);
+    Buffer* listing = GetBuffer(nullptr, "Buffer list");
+    Buffer* killed = GetBuffer(nullptr, "a-very-long-buffer-name");
+    FreeChain(killed->first_line);
+    killed->first_line = nullptr;
+    use_temporary_buffers = 1;
+    EXPECT_EQ(Unwound(ListBuffers), -1) << message_text;
+    use_temporary_buffers = 0;
+
+    std::vector<std::string> expected = {
+        " NO   Buffer-type  File-name   Buffer-name              ",
+        " --   -----------  ---------   -----------              ",
+        " 1    FILE         [No file]   Main                     ",
+        " 2    FILE         notes.txt   notes                    * ",
+        " 3    SCRATCH      [No file]   Buffer list              * ",
+        "",
+    };
+    std::vector<std::string> rows;
+    char scratch[line_buffer_size];
+    for (Line* line = listing->first_line; line != nullptr; line = line->next)
+        rows.push_back(GetLineText(line, scratch));
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(listing->kind, BufferScratch);
+    EXPECT_FALSE(listing->modified);
+    EXPECT_EQ(Name(current_buffer), "Main");
 }
 
 }  // namespace
