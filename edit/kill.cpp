@@ -11,6 +11,7 @@
 
 #include "edit/kill.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -252,7 +253,7 @@ void KillRange(Line* line1, int index1, Line* line2, int index2, bool prepend)
         } else {
             joined = TextBefore(line2, index2);
             if (one_line)
-                joined.erase(0, static_cast<size_t>(index1));
+                joined.erase(0, std::min(joined.size(), static_cast<size_t>(index1)));
             std::string rest(GetLineText(current, scratch));
             if (!CopyFits(static_cast<int>(joined.size()), rest.size()))
                 RefuseTooLong();
