@@ -452,21 +452,47 @@ void Yank()
     MovePoint(end);
 }
 
+// Whether an entry put between the text before (line1, index1) and the
+// text after (line2, index2) keeps every line within the copy limit.
+static bool EntryFits(Line* entry, Line* line1, int index1, Line* line2, int index2)
+{
+    size_t head = TextBefore(line1, index1).size();
+    size_t tail = TextFrom(line2, index2).size();
+    Line* last = LastOfChain(entry);
+    size_t first = static_cast<size_t>(LineLength(entry));
+    if (entry == last)
+        return CopyFits(static_cast<int>(head), first) && CopyFits(static_cast<int>(head + first), tail);
+    return CopyFits(static_cast<int>(head), first) && CopyFits(LineLength(last), tail);
+}
+
 void YankPop()
 {
     Mark* mark = CurrentMark();
     if (last_command_kind != KindYank)
         AbortCommand("Yank something first!");
     Buffer* buffer = current_buffer;
-    FreeChain(CutRange(mark->line, mark->index, buffer->point_line, buffer->point_index));
 
+    int slot = kill_index;
     for (int tries = 0; tries < kill_ring_size; ++tries) {
-        kill_index = (kill_index + kill_ring_size - 1) % kill_ring_size;
-        if (kill_ring[kill_index] != nullptr)
+        slot = (slot + kill_ring_size - 1) % kill_ring_size;
+        if (kill_ring[slot] != nullptr)
             break;
     }
+    Line* entry = kill_ring[slot];
+
+    // The older entry must fit where the yanked text is before that text
+    // goes, so a refusal leaves the buffer and the ring as they were.
+    Line* line1 = mark->line;
+    int index1 = mark->index;
+    Line* line2 = buffer->point_line;
+    int index2 = buffer->point_index;
+    if (OrderPositions(line1, index1, line2, index2) >= 0 && entry != nullptr &&
+        !EntryFits(entry, line1, index1, line2, index2))
+        RefuseTooLong();
+
+    FreeChain(CutRange(mark->line, mark->index, buffer->point_line, buffer->point_index));
+    kill_index = slot;
     command_kind = KindYank;
-    Line* entry = kill_ring[kill_index];
     if (entry == nullptr)
         return;
     Position end = InsertEntry(entry);

@@ -86,6 +86,30 @@ TEST_F(Limits, YankThatWouldOverflowChangesNothing)
     EXPECT_EQ(Point(), "3:300");
 }
 
+TEST_F(Limits, YankPopThatWouldOverflowChangesNothing)
+{
+    Load({std::string(400, 'o'), "s", "", std::string(200, 'h')});
+    Run(KillToEndOfLine);  // 400 o's, the older entry
+    SetPoint(2, 0);
+    last_command_kind = KindOther;
+    Run(KillToEndOfLine);  // "s", the newer
+    SetPoint(4, 100);
+    Run(Yank);
+    std::string before = Text();
+    int slot = kill_index;
+    EXPECT_EQ(Run(YankPop), UnwindReload);  // 200 + 400 would not fit
+    EXPECT_STREQ(message_text, "line too long");
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(kill_index, slot);
+    EXPECT_EQ(Point(), "4:101");
+
+    // On an empty line the same pop goes in.
+    SetPoint(3, 0);
+    Run(Yank);
+    EXPECT_EQ(Run(YankPop), -1);
+    EXPECT_EQ(Text(), "\n\n" + std::string(400, 'o') + "\n" + std::string(100, 'h') + "s" + std::string(100, 'h'));
+}
+
 TEST_F(Limits, MergingKillThatWouldOverflowIsRefusedWhole)
 {
     // 511 typed characters: two words that a merged kill would put on one
