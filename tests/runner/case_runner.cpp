@@ -465,6 +465,15 @@ int main(int argc, char** argv)
         for (const std::string& odd : screen.oddities)
             std::cout << "  " << odd << "\n";
     }
+    // A sanitizer reports on the editor's terminal; show its lines here.
+    for (const std::string* output : {&editor.output, &beside.output}) {
+        std::istringstream lines(*output);
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.find("Sanitizer") != std::string::npos || line.find("runtime error") != std::string::npos ||
+                line.find("    #") == 0)
+                std::cout << "  | " << line << "\n";
+    }
     std::cout << "seen output, screen and files are kept in " << keep.string() << "\n";
     return 1;
 }
