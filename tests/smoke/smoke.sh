@@ -65,7 +65,7 @@ expect_screen() {
 # The editor's own size must come from the terminal, so the session is
 # made at the size before the editor starts.
 tmx new-session -d -s smoke -x "$columns" -y "$rows" \
-    "cd '$work/edit' && exec env -u MIRL_IDLE_FD '$program' lines.txt"
+    "cd '$work/edit' && env -u MIRL_IDLE_FD '$program' lines.txt; echo \$? >'$work/status.new'; mv '$work/status.new' '$work/status'"
 started_at=$SECONDS
 
 # The first screen: the file's first line shows once it is read.
@@ -97,15 +97,17 @@ until tmx capture-pane -p -t smoke | grep -q 'Leave anyway?'; do
     sleep 0.05
 done
 tmx send-keys -t smoke y Enter
+# The shell of the pane records the editor's exit status.
 end=$((SECONDS + deadline_seconds))
-until [[ $(tmx display-message -p -t smoke '#{pane_dead}') == 1 ]]; do
+until [[ -e $work/status ]]; do
     if ((SECONDS >= end)); then
         echo "FAILED: $size: the editor did not end"
+        tmx capture-pane -p -t smoke
         exit 1
     fi
     sleep 0.05
 done
-status=$(tmx display-message -p -t smoke '#{pane_dead_status}')
+status=$(<"$work/status")
 if [[ $status != 0 ]]; then
     echo "FAILED: $size: exit status $status"
     failures=$((failures + 1))
