@@ -31,6 +31,10 @@ Window* CurrentWindowAtPoint()
 
 void RedrawDisplay()
 {
+    // Start-up calls this once the first window and "Main" exist; before
+    // that there is nothing to centre.
+    if (current_window == nullptr || current_buffer == nullptr || current_buffer->point_line == nullptr)
+        return;
     Window* window = CurrentWindowAtPoint();
     int32_t above = argument_given ? repeat_count : (window->height - 1) / 2;
     Line* top = LinesBackward(window->point_line, above);

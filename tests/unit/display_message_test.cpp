@@ -146,3 +146,54 @@ TEST_F(MessageTest, ClearRowsForgetsWhatTheRowsShowed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessageTest, TypeoutIntoABufferShowsItInAnotherWindow)
+{
+    SetNumberedLines(5, 2);
+    Window* start = current_window;
+    TypeoutToBuffer("Buffer list", false);
+    EXPECT_EQ(CountWindows(), 2);
+    EXPECT_STREQ(current_buffer->name, "Buffer list");
+    EXPECT_EQ(TypeoutLine("first"), TypeoutGoOn);
+    EXPECT_EQ(TypeoutLine("second"), TypeoutGoOn);
+    Buffer* list = current_buffer;
+    TypeoutEnd();
+    EXPECT_EQ(current_window, start);
+    EXPECT_EQ(current_buffer, buffer);
+    EXPECT_EQ(buffer->point_line, LineAt(2));
+    EXPECT_FALSE(list->modified);
+    char scratch[line_buffer_size];
+    EXPECT_STREQ(GetLineText(list->first_line, scratch), "first");
+    EXPECT_STREQ(GetLineText(list->first_line->next, scratch), "second");
+}
+
+// The screen may be any size the ANSI driver reports.
+TEST_F(MessageTest, WindowsAndModeLinesFollowTheScreenSize)
+{
+    ChooseTerminal("ansi", 40, 120);
+    screen_lines = OpenTerminal();
+    ScreenInit();
+    first_window->height = screen_lines - 1;
+    SetNumberedLines(100, 50);
+    SplitCurrentWindow();
+    EXPECT_EQ(first_window->height, 20);
+    EXPECT_EQ(current_window->height, 19);
+    Redisplay();
+    std::string top = "--- MIRL (NORMAL)   Buffer: Main   [No file] ";
+    EXPECT_EQ(Shown(19), top + std::string(118 - top.size(), '-'));
+    EXPECT_EQ(Shown(38), "    " + top.substr(4));
+    EXPECT_EQ(cursor_row, 20 + 9);
+
+    std::string long_line(300, 'y');
+    SetLineText(LineAt(41), long_line.c_str());  // the upper window's top line
+    SetLineChanged(LineAt(41));
+    Redisplay();
+    EXPECT_EQ(Shown(0), std::string(118, 'y') + "!");
+    Message("on the last row");
+    Redisplay();
+    EXPECT_EQ(Shown(39), "on the last row");
+}
+
+}  // namespace
