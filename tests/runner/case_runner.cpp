@@ -187,7 +187,7 @@ bool Play(EditorProcess& e, const std::vector<KeyStep>& steps, Clock::time_point
         }
         switch (step.kind) {
         case StepType:
-            if (!TypeBytes(e, step.bytes, deadline) && !e.exited)
+            if (!TypeBytes(e, step.bytes, deadline))
                 return timed_out("typing keys");
             break;
         case StepWait:
@@ -224,6 +224,9 @@ bool Play(EditorProcess& e, const std::vector<KeyStep>& steps, Clock::time_point
         screen = e.screen;
         screen_taken = true;
     }
+    if (e.untyped > 0)
+        failures.Add(std::string(who) + ": the editor ended with " + std::to_string(e.untyped) +
+                     " bytes of keys left to type");
     HangUp(e);
     if (!WaitForExit(e, deadline)) {
         failures.Add(std::string(who) + ": did not end after its terminal was closed");

@@ -175,6 +175,9 @@ std::string StartEditor(const StartRequest& request, EditorProcess& e)
     e.idle = pipe_ends[0];
     NonBlocking(e.master);
     NonBlocking(e.idle);
+    // A second editor started later must not hold this one's terminal
+    // open, or hanging this one up would not reach it.
+    fcntl(e.master, F_SETFD, FD_CLOEXEC);
     return "";
 }
 
@@ -182,16 +185,21 @@ bool TypeBytes(EditorProcess& e, const std::string& bytes, Clock::time_point dea
 {
     size_t done = 0;
     while (done < bytes.size()) {
-        if (e.master < 0 || e.exited)
-            return false;
+        if (e.master < 0 || e.exited) {
+            e.untyped += long(bytes.size() - done);
+            return true;
+        }
         ssize_t put = write(e.master, bytes.data() + done, bytes.size() - done);
         if (put > 0) {
             done += size_t(put);
             e.sent += put;
             continue;
         }
-        if (put < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
+        if (put < 0 && errno != EAGAIN && errno != EINTR) {
+            // The editor has let go of its terminal: it is ending.
+            e.untyped += long(bytes.size() - done);
+            return true;
+        }
         if (Clock::now() >= deadline)
             return false;
         // The pty's input is full: let the editor read and write.

@@ -20,6 +20,7 @@ struct EditorProcess {
     int idle = -1;          // read end of the idle pipe; -1 at its end
     std::string idle_line;  // a report not yet ended by its newline
     long sent = 0;          // bytes typed so far
+    long untyped = 0;       // bytes that could not be typed: the editor had ended
     long reported = -1;     // the figure of the latest idle report
     bool hung_up = false;
     bool exited = false;
@@ -45,6 +46,8 @@ enum WaitResult { WaitIdleReached, WaitExited, WaitTimedOut };
 std::string StartEditor(const StartRequest& request, EditorProcess& editor);
 
 // Types the bytes in one burst, reading the editor's output meanwhile.
+// False only when the deadline passed; bytes an ending editor could no
+// longer take are counted in `untyped`.
 bool TypeBytes(EditorProcess& editor, const std::string& bytes, Clock::time_point deadline);
 
 WaitResult WaitForIdle(EditorProcess& editor, Clock::time_point deadline);
