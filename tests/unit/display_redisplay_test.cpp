@@ -237,4 +237,20 @@ TEST_F(RedisplayTest, ClearedScreenRedrawsEverythingOnce)
     EXPECT_EQ(bytes, "");
 }
 
+// A window that cannot show its point even after it was re-positioned
+// (here one without a text row) ends the program.
+TEST_F(RedisplayTest, PointNeverShownEndsTheProgram)
+{
+    SetNumberedLines(5);
+    EXPECT_EXIT(
+        {
+            console_capture = nullptr;
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            buffer_list = nullptr;  // nothing to save
+            current_window->height = 1;
+            Redisplay();
+        },
+        ::testing::ExitedWithCode(255), "\rCalled UpdateWindow too many times");
+}
+
 }  // namespace
