@@ -55,6 +55,7 @@ void WriteRegionTo(bool append)
     std::string name = Cut(AskFileName(nullptr));
     if (!append)
         ConfirmOverwrite(name.c_str());
+    FileHandleGuard guard;
     OpenForWriting(name.c_str(), append);
     FormatMessage("\"%s\"", name.c_str());
     UpdateMessageLine();

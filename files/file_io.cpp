@@ -316,6 +316,7 @@ void ReadFileAtPoint(const char* file_name)
         FormatMessage("Couldn't %s \"%s\"", "open", file_name);
         return;
     }
+    FileHandleGuard guard;
     Position at = GetPoint();
     SetFileId(buffer);
     BufferFormat& format = FormatOf(buffer);
@@ -494,6 +495,7 @@ void WriteFile(const char* file_name, bool append)
 {
     if (file_name == nullptr || file_name[0] == '\0')
         AbortCommand("I need a file name");
+    FileHandleGuard guard;
     OpenForWriting(file_name, append);
     WriteOpenBuffer(file_name);
     // The buffer's own file may be new, or a new file by rename: the
@@ -504,6 +506,7 @@ void WriteFile(const char* file_name, bool append)
 
 bool WriteEmergencyFile(const char* file_name)
 {
+    FileHandleGuard guard;
     if (!TryOpenForWriting(file_name, true))
         return false;
     WriteOpenBuffer(file_name);

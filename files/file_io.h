@@ -30,3 +30,9 @@ void OpenForWriting(const char* file_name, bool append);
 // replaced and never written through; false when it cannot be created.
 bool WriteEmergencyFile(const char* file_name);
 bool BufferWritesCrLf(Buffer* buffer);
+
+// Closes the file handle however the reading or writing is left: an
+// abort half-way leaves no file open and no unfinished replacement.
+struct FileHandleGuard {
+    ~FileHandleGuard() { CloseFileHandle(); }
+};

@@ -4,6 +4,8 @@
 // buffer in a private directory, with real files.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,6 +299,51 @@ TEST_F(FileTest, WriteErrorLeavesTheBufferModified)
     EXPECT_EQ(Write("/dev/full"), UnwindReload);
     EXPECT_STREQ(message_text, "Write error");
     EXPECT_TRUE(buffer.modified);
+}
+
+// A write that fails part-way (here the file size limit, as a full
+// disk would) leaves the old file whole and no temporary file behind.
+TEST_F(FileTest, FailedWriteKeepsTheOldFile)
+{
+    std::string big;
+    for (int i = 0; i < 200; ++i)
+        big += std::string(60, char('a' + i % 26)) + "\n";
+    Visit(big);
+    Put(file_name, "the old text\n");
+    buffer.file_id = FileId(file_name.c_str());
+    SetModified(&buffer);
+
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int code = Write(file_name);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(code, UnwindReload);
+    EXPECT_STREQ(message_text, "Write error");
+    EXPECT_EQ(Get(file_name), "the old text\n");
+    EXPECT_TRUE(buffer.modified);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find(".mirl-"), std::string::npos) << entry.path();
+}
+
+// The failure exit's files replace whatever has their name: a link
+// planted there is not followed.
+TEST_F(FileTest, EmergencyFileReplacesALink)
+{
+    Put("victim.txt", "keep\n");
+    ASSERT_EQ(symlink("victim.txt", "_test"), 0);
+    Visit("saved\n");
+    EXPECT_TRUE(WriteEmergencyFile("_test"));
+    struct stat status;
+    ASSERT_EQ(lstat("_test", &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(Get("_test"), "saved\n");
+    EXPECT_EQ(Get("victim.txt"), "keep\n");
 }
 
 TEST_F(FileTest, LinksAreWrittenThrough)
