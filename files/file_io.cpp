@@ -116,6 +116,24 @@ bool Refill()
     return true;
 }
 
+// How many bytes from text on are plain characters of a line.
+size_t OrdinaryRun(const char* text, size_t count)
+{
+    size_t run = count;
+    auto Before = [&](char special) {
+        const void* found = std::memchr(text, special, run);
+        if (found != nullptr)
+            run = size_t(static_cast<const char*>(found) - text);
+    };
+    Before('\n');
+    Before('\0');
+    if (file_crlf) {
+        Before('\r');
+        Before(ctrl_z);
+    }
+    return run;
+}
+
 inline int NextByte()
 {
     if (file_left == 0 && !Refill())
@@ -270,6 +288,20 @@ int ReadFileLine(char* target)
 {
     int stored = 0;
     for (;;) {
+        // Bytes that need no thought go across in one copy; the byte
+        // that ends the run (a line end, a NUL, a CR or ^Z of a DOS
+        // file, or the one that would overflow) takes the slow road.
+        if (file_left > 0) {
+            size_t run = OrdinaryRun(file_buffer + file_position, size_t(file_left));
+            size_t room = size_t(line_buffer_size - 1 - stored);
+            if (run > room)
+                run = room;
+            std::memcpy(target + stored, file_buffer + file_position, run);
+            stored += int(run);
+            file_chars += int32_t(run);
+            file_position += int(run);
+            file_left -= int(run);
+        }
         int ch = NextByte();
         if (ch < 0 || (ch == ctrl_z && file_crlf)) {
             target[stored] = '\0';

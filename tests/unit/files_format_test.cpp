@@ -120,6 +120,10 @@ TEST_F(FileTest, ReadAndWriteBack)
         {"no final line end", "a\nb", "a\nb", 1, 3, "a\nb\n"},
         {"empty file", "", "", 0, 0, ""},
         {"NUL bytes are dropped", std::string("a\0b\n", 4), "ab\n", 1, 3, "ab\n"},
+        {"a line of 511 and its line end is too long", std::string(511, 'w') + "\nv\n", std::string(511, 'w'), 0,
+         511, std::string(511, 'w') + "\n"},
+        {"a dropped NUL takes no room", std::string(509, 'n') + std::string("\0b\nv\n", 5),
+         std::string(509, 'n') + "b\nv\n", 2, 513, std::string(509, 'n') + "b\nv\n"},
         {"a line of 510 is whole", std::string(510, 'w') + "\nv\n", std::string(510, 'w') + "\nv\n", 2, 513,
          std::string(510, 'w') + "\nv\n"},
     };
