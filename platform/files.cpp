@@ -68,7 +68,15 @@ int MakeTemporary(const char* name, std::string* temporary)
 
 int FileOpenRead(const char* name)
 {
-    return open(name, O_RDONLY | O_CLOEXEC);
+    int handle = open(name, O_RDONLY | O_CLOEXEC);
+    // A directory opens, but holds no text: it is not there to read.
+    struct stat status;
+    if (handle >= 0 && fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
+        close(handle);
+        errno = EISDIR;
+        return -1;
+    }
+    return handle;
 }
 
 int FileOpenWrite(const char* name)

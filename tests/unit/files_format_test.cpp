@@ -203,6 +203,12 @@ TEST_F(FileTest, MissingFileLeavesTheBufferEmpty)
     EXPECT_EQ(buffer.file_id, -1);
     EXPECT_EQ(Write(file_name), -1);  // writing later creates it
     EXPECT_EQ(Get(file_name), "");
+
+    ASSERT_EQ(mkdir("dir", 0755), 0);
+    ReadFileAtPoint("dir");
+    EXPECT_STREQ(message_text, "Couldn't open \"dir\"");
+    EXPECT_EQ(Write("dir"), UnwindError);
+    EXPECT_STREQ(message_text, "Couldn't create \"dir\"");
 }
 
 TEST_F(FileTest, TailThatDoesNotFitKeepsItsOwnLine)
