@@ -13,6 +13,7 @@
 #include "files/file_io.h"
 
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ struct BufferFormat {
     bool                   crlf;
     std::vector<long long> incomplete;  // identities of files not read whole
 };
-std::vector<BufferFormat> buffer_formats;
+std::deque<BufferFormat> buffer_formats;  // a deque: a reference stays good as records are added
 
 // Where an incomplete read is noted: the buffer being read into and
 // the identity of the file being read.
