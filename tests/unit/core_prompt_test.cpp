@@ -13,6 +13,7 @@
 #include "core/prompt.h"
 #include "core/startup.h"
 #include "display/message.h"
+#include "extended/macros.h"
 
 namespace {
 
@@ -224,6 +225,37 @@ TEST_F(PromptTest, CommandLineWords)
     argument_words.clear();
     argument_cursor = 0;
     EXPECT_EQ(Ask(Keys({Text("kept"), {C('N'), C('P'), RET}})), "kept");
+}
+
+// A command named through execute-extended-command reads its answer
+// straight from the keyboard: a macro being recorded does not get it.
+TEST_F(PromptTest, AnswersToANamedCommandAreNotRecorded)
+{
+    char  body[64];
+    Macro recording{};
+    recording.capacity = sizeof body;
+    recording.body = body;
+    recording.flags = MacroRecording;
+    Macro* saved = keyboard_macro;
+    keyboard_macro = &recording;
+    auto type_ahead = [](const char* keys) {
+        typeahead_next = 0;
+        typeahead_count = int(std::strlen(keys));
+        std::memcpy(typeahead, keys, size_t(typeahead_count));
+    };
+
+    interactive_call = 1;
+    type_ahead("ab\r");
+    EXPECT_EQ(Ask({}), "ab");
+    EXPECT_EQ(recording.length, 0);
+
+    interactive_call = 0;
+    key_source = ReadKey;  // run by a key: the answer is part of the macro
+    type_ahead("cd\r");
+    EXPECT_STREQ(ReadPromptLine(nullptr, "%s", ": question "), "cd");
+    EXPECT_EQ(std::string(body, size_t(recording.length)), "cd\r");
+
+    keyboard_macro = saved;
 }
 
 TEST_F(PromptTest, PromptColumnFollowsTheCursor)
