@@ -3,10 +3,12 @@
 #include <cstdint>
 #include "text/buffer.h"
 
-// Text files pass through the one file handle, a line at a time.
+// Text files pass through the one file handle, a line at a time.  A
+// file whose first line ends in CR LF is a DOS file (CR LF a line end,
+// ^Z its end) and its buffer writes CR LF; any other file is plain LF.
 
-extern int     file_lines;
-extern int32_t file_chars;
+extern int     file_lines;  // line feeds of the last read or write
+extern int32_t file_chars;  // characters, a line end counted once, NULs not at all
 
 long long FileId(const char* name);  // device and inode of an existing file, -1 for none
 void      CloseFileHandle();
