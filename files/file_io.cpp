@@ -565,8 +565,3 @@ void ApplyFileNameModes()
     if (name[length - 2] == '.' && (name[length - 1] == 'c' || name[length - 1] == 'C'))
         current_modes.c_mode = 1;
 }
-
-bool BufferWritesCrLf(Buffer* buffer)
-{
-    return FormatOf(buffer).crlf;
-}

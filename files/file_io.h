@@ -31,7 +31,6 @@ void OpenForWriting(const char* file_name, bool append);
 // The failure exit's write: the current buffer to name, which is
 // replaced and never written through; false when it cannot be created.
 bool WriteEmergencyFile(const char* file_name);
-bool BufferWritesCrLf(Buffer* buffer);
 
 // Closes the file handle however the reading or writing is left: an
 // abort half-way leaves no file open and no unfinished replacement.
