@@ -141,39 +141,57 @@ void AppendRegion()
     WriteRegionTo(true);
 }
 
+namespace {
+
+// One modified file buffer, made current, written where it belongs.
+// Returns false when the failure exit could not save it anywhere.
+bool WriteModifiedBuffer(Buffer* buffer, bool ask, std::string* failed)
+{
+    std::string name;
+    if (exit_writing != 0) {
+        name = EmergencyName(buffer->name);
+    } else if (buffer->file_name != nullptr) {
+        name = buffer->file_name;
+    } else {
+        name = Cut(ReadPromptLine(nullptr, "No file.  File to use: "));
+        SetBufferFileName(buffer, name.c_str());
+    }
+    if (ask) {
+        const char* answer = ReadPromptLine("", "Write %s? ", name.c_str());
+        if (answer[0] != 'y' && answer[0] != 'Y')
+            return true;
+    }
+    if (exit_writing != 0) {
+        // The buffer's own file is not written, so it stays modified.
+        return WriteEmergencyCopy(buffer->name, failed);
+    }
+    WriteFile(name.c_str(), false);
+    SetUnmodified(buffer);
+    return true;
+}
+
+}  // namespace
+
 void WriteModifiedFiles()
 {
     Buffer* remembered = current_buffer;
     bool ask = argument_given != 0;
     std::string failed;
-    for (Buffer* buffer = buffer_list; buffer != nullptr; buffer = buffer->next) {
-        if (buffer->first_line == nullptr || buffer->modified == 0 || buffer->kind != BufferFile)
-            continue;
-        SwitchToBuffer(buffer);
-        std::string name;
-        if (exit_writing != 0) {
-            name = EmergencyName(buffer->name);
-        } else if (buffer->file_name != nullptr) {
-            name = buffer->file_name;
-        } else {
-            name = ReadPromptLine(nullptr, "No file.  File to use: ");
-            SetBufferFileName(buffer, name.c_str());
-        }
-        if (ask) {
-            const char* answer = ReadPromptLine("", "Write %s? ", name.c_str());
-            if (answer[0] != 'y' && answer[0] != 'Y')
+    try {
+        for (Buffer* buffer = buffer_list; buffer != nullptr; buffer = buffer->next) {
+            if (buffer->first_line == nullptr || buffer->modified == 0 || buffer->kind != BufferFile)
                 continue;
-        }
-        if (exit_writing != 0) {
-            // The buffer's own file is not written, so it stays
-            // modified; one that cannot be saved does not stop the rest.
+            SwitchToBuffer(buffer);
+            // In the failure exit one buffer that cannot be saved does
+            // not stop the others being tried.
             std::string not_written;
-            if (!WriteEmergencyCopy(buffer->name, &not_written) && failed.empty())
+            if (!WriteModifiedBuffer(buffer, ask, &not_written) && failed.empty())
                 failed = not_written;
-            continue;
         }
-        WriteFile(name.c_str(), false);
-        SetUnmodified(buffer);
+    } catch (const CommandUnwind&) {
+        // The windows still show the buffer that was current.
+        SwitchToBuffer(remembered);
+        throw;
     }
     SwitchToBuffer(remembered);
     if (!failed.empty())
