@@ -50,7 +50,7 @@ bool file_crlf = false;  // the open file's line ends are CR LF
 // file only when every byte is written.
 bool        replacing = false;
 std::string replace_temporary;  // empty when the file is written in place
-std::string replace_name;
+std::string replace_name;  // what the temporary file becomes: the file, or the one a link names
 
 // What a buffer knows of the files it was read from.
 struct BufferFormat {
@@ -436,13 +436,14 @@ bool TryOpenForWriting(const char* file_name, bool never_follow)
     CloseFileHandle();
     file_crlf = FormatOf(current_buffer).crlf;
     std::string temporary;
-    int handle = FileReplaceBegin(file_name, never_follow, &temporary);
+    std::string target;
+    int handle = FileReplaceBegin(file_name, never_follow, &temporary, &target);
     if (handle < 0)
         return false;
     file_handle = handle;
     replacing = true;
     replace_temporary = temporary;
-    replace_name = file_name;
+    replace_name = target;
     return true;
 }
 

@@ -4,8 +4,9 @@
 // O_EXCL next to the old one, gets the old file's permission bits, is
 // flushed to the disk and only then renamed over the old name.  A full
 // disk or any other failure therefore costs the old file nothing.
-// Where a rename would change what the user has (a symbolic link, a
-// file with several hard links, a file owned by someone else, a
+// A symbolic link is followed to the file it names, which is replaced
+// there, so the link stays.  Where a rename would change what the user
+// has (a file with several hard links, a file owned by someone else, a
 // device) the file is written in place instead, and every short write
 // is still reported.
 #include "platform/files.h"
@@ -164,9 +165,10 @@ long long FileHandleIdentity(int handle)
            static_cast<long long>(status.st_ino);
 }
 
-int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary)
+int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary, std::string* target)
 {
     temporary->clear();
+    *target = name;
     struct stat link_status;
     bool exists = lstat(name, &link_status) == 0;
     if (!exists && errno != ENOENT)
@@ -177,20 +179,31 @@ int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary
         // renaming over it in a writable directory would succeed.
         if (access(name, W_OK) != 0)
             return -1;
-        bool in_place = S_ISLNK(link_status.st_mode) || !S_ISREG(link_status.st_mode) ||
-                        link_status.st_nlink > 1 || link_status.st_uid != geteuid();
+        // Through a link to the file it names, which is replaced there.
+        if (S_ISLNK(link_status.st_mode)) {
+            char* real = realpath(name, nullptr);
+            if (real == nullptr || lstat(real, &link_status) != 0) {
+                std::free(real);
+                return -1;
+            }
+            *target = real;
+            std::free(real);
+        }
+        bool in_place = !S_ISREG(link_status.st_mode) || link_status.st_nlink > 1 ||
+                        link_status.st_uid != geteuid();
         if (in_place)
-            return open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return open(target->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     }
     if (exists && never_follow && S_ISDIR(link_status.st_mode))
         return -1;
 
-    int handle = MakeTemporary(name, temporary);
+    const char* path = target->c_str();
+    int handle = MakeTemporary(path, temporary);
     if (handle < 0) {
         // A directory we may not add to: an existing regular file can
         // still be written in place.
         if (exists && !never_follow)
-            return open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
         return -1;
     }
     bool keep_old = exists && S_ISREG(link_status.st_mode);
@@ -202,7 +215,7 @@ int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary
         FileReplaceAbandon(handle, *temporary);
         temporary->clear();
         if (exists && !never_follow)
-            return open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
         return -1;
     }
     return handle;

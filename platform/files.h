@@ -26,12 +26,15 @@ long long FileIdentity(const char* name);  // device and inode; -1 when none
 long long FileHandleIdentity(int handle);
 
 // Opens a handle whose contents will replace the file called name.
-// With a temporary file, *temporary receives its name; it stays empty
-// when the file must be written in place (a link the user named, a
-// file with other hard links or another owner, a device).  With
-// never_follow the name itself is replaced, whatever it is, and never
-// written through.  -1 when neither is possible, nothing changed.
-int  FileReplaceBegin(const char* name, bool never_follow, std::string* temporary);
+// With a temporary file, *temporary receives its name and *target the
+// name it is renamed to at the end: name itself, or for a symbolic link
+// the file the link leads to, so the link stays a link.  *temporary
+// stays empty when the file must be written in place (a file with
+// other hard links or another owner, a device, a directory that takes
+// no new file).  With never_follow the name itself is replaced,
+// whatever it is, and never written through.  -1 when neither is
+// possible, nothing changed.
+int  FileReplaceBegin(const char* name, bool never_follow, std::string* temporary, std::string* target);
 // Flushes to the disk, closes and renames into place; false (and the
 // temporary file gone, the old file untouched) when any step fails.
 bool FileReplaceCommit(int handle, const std::string& temporary, const char* name);

@@ -368,6 +368,21 @@ TEST_F(FileTest, LinksAreWrittenThrough)
     EXPECT_TRUE(S_ISLNK(status.st_mode));
     EXPECT_EQ(Get("target.txt"), "new\n");
     EXPECT_EQ(Get("hard.txt"), "new\n");  // one file under two names stays one
+
+    // A link to a file of its own, from another directory: the file it
+    // names is replaced where it is, with its mode, and the link stays.
+    Put("solo.txt", "old\n");
+    ASSERT_EQ(chmod("solo.txt", 0600), 0);
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    ASSERT_EQ(symlink("../solo.txt", "sub/link.txt"), 0);
+    EXPECT_EQ(Write("sub/link.txt"), -1);
+    ASSERT_EQ(lstat("sub/link.txt", &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(Get("solo.txt"), "new\n");
+    ASSERT_EQ(stat("solo.txt", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    // Nothing was left beside the link.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("sub"), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(FileTest, AppendCreatesAMissingFile)
