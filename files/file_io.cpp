@@ -50,27 +50,38 @@ bool file_crlf = false;  // the open file's line ends are CR LF
 // file only when every byte is written.
 bool        replacing = false;
 std::string replace_temporary;  // empty when the file is written in place
-std::string replace_name;  // what the temporary file becomes: the file, or the one a link names
-
-// What a buffer knows of the files it was read from.
-struct BufferFormat {
-    Buffer*                buffer;
-    bool                   crlf;
-    std::vector<long long> incomplete;  // identities of files not read whole
-};
-std::deque<BufferFormat> buffer_formats;  // a deque: a reference stays good as records are added
+std::string replace_name;       // what it becomes: the file, or the one a link names
 
 // Where an incomplete read is noted: the buffer being read into and
 // the identity of the file being read.
 Buffer*   reading_buffer = nullptr;
 long long reading_identity = -1;
 
+// What a buffer knows of the files it was read from.  Buffer records
+// are reused after kill-buffer, so an entry also holds the name its
+// buffer had: a record that comes back under another name is a new
+// buffer, which has read nothing yet.
+struct BufferFormat {
+    Buffer*                buffer;
+    std::string            name;
+    bool                   crlf;
+    std::vector<long long> incomplete;  // identities of files not read whole
+};
+std::deque<BufferFormat> buffer_formats;  // a deque: a reference stays good as records are added
+
 BufferFormat& FormatOf(Buffer* buffer)
 {
+    const char* name = buffer->name != nullptr ? buffer->name : "";
     for (BufferFormat& format : buffer_formats)
-        if (format.buffer == buffer)
+        if (format.buffer == buffer) {
+            if (format.name != name) {
+                format.name = name;
+                format.crlf = false;
+                format.incomplete.clear();
+            }
             return format;
-    buffer_formats.push_back(BufferFormat{buffer, false, {}});
+        }
+    buffer_formats.push_back(BufferFormat{buffer, name, false, {}});
     return buffer_formats.back();
 }
 

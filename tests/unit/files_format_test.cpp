@@ -194,6 +194,19 @@ TEST_F(FileTest, InsertKeepsTheBufferKind)
     EXPECT_EQ(Get("copy.txt"), "c\na\nb\n");
 }
 
+// A killed buffer's record comes back as a new buffer: it writes plain
+// line ends and guards no file, whatever the old buffer had read.
+TEST_F(FileTest, ReusedRecordStartsAfresh)
+{
+    Put("other.txt", "x\n");
+    std::string original = std::string(600, 'L') + "\r\n";
+    Visit(original);
+    buffer.name = const_cast<char*>("reused");
+    EXPECT_EQ(Write(file_name), -1);  // no question
+    EXPECT_EQ(Get(file_name), std::string(511, 'L') + "\n");
+    buffer.name = const_cast<char*>("test");
+}
+
 TEST_F(FileTest, MissingFileLeavesTheBufferEmpty)
 {
     Load({""});
