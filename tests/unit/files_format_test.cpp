@@ -114,6 +114,8 @@ TEST_F(FileTest, ReadAndWriteBack)
         {"DOS file, CR LF across a block edge", std::string(510, 'x') + "\r\n" + std::string(509, 'y') + "\r\nz\r\n",
          std::string(510, 'x') + "\n" + std::string(509, 'y') + "\nz\n", 3, 1023,
          std::string(510, 'x') + "\r\n" + std::string(509, 'y') + "\r\nz\r\n"},
+        {"DOS file, CR and LF in two blocks", "a\r\n" + std::string(508, 'y') + "\r\nz\r\n",
+         "a\n" + std::string(508, 'y') + "\nz\n", 3, 513, "a\r\n" + std::string(508, 'y') + "\r\nz\r\n"},
         {"plain file keeps CRs and ^Z", "a\nb\r\nc" + z + "d\n", "a\nb\r\nc" + z + "d\n", 3, 9,
          "a\nb\r\nc" + z + "d\n"},
         {"first line decides", "a\nb\r\n", "a\nb\r\n", 2, 5, "a\nb\r\n"},
