@@ -243,6 +243,27 @@ TEST_F(BufferTest, KillingAnotherBufferAsksWhenModifiedAndDeletesItsWindows)
     EXPECT_EQ(Name(current_buffer), "Main");
 }
 
+TEST_F(BufferTest, EraseBufferEmptiesAllButMain)
+{
+    SetLineText(current_buffer->first_line, "kept");
+    FetchLineBuffer();
+    EXPECT_EQ(Answering("Main", EraseBuffer), -1);
+    EXPECT_STREQ(line_buffer, "kept");
+
+    Buffer* notes = GetBuffer(nullptr, "notes");
+    SetLineText(notes->first_line, "old");
+    NewLineAfter(notes, notes->first_line)->text_address = StoreText("text");
+    Mark* mark = NewMark(notes, notes->last_line, 3);
+    SetModified(notes);
+    answer_keys.assign({'n', 'o', 't', 'e', 's', '\r', 'y', '\r'});
+    EXPECT_EQ(Unwound(EraseBuffer), -1);
+    EXPECT_EQ(notes->first_line, notes->last_line);
+    EXPECT_EQ(FirstLineText(notes), "");
+    EXPECT_FALSE(notes->modified);
+    EXPECT_EQ(mark->line, notes->first_line);
+    EXPECT_EQ(mark->index, 0);
+}
+
 TEST_F(BufferTest, SwitchingKeepsEachBuffersModesAndWorkingLine)
 {
     Buffer* main = current_buffer;
