@@ -8,6 +8,7 @@
 #include "text/swap_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/command_loop.h"
@@ -137,24 +138,37 @@ char* SwapBlockPointer(SwapAddress address, bool for_writing)
 
 // The target holds 512 characters; a text is never longer than 511, and
 // a damaged file cannot make the copy run past the area either.
+//
+// Both copies below move a block's share of the text with one memchr
+// and one memcpy instead of byte by byte: reading a large file stores
+// every byte of it here, and the byte loop was most of that time.  The
+// blocks asked for are exactly those the byte-by-byte walk would ask
+// for: the next block is fetched whenever a block is used up before the
+// text has ended.
 char* ReadText(SwapAddress address, char* target)
 {
     const char* from = SwapBlockPointer(address, false);
     int left = swap_block_left;
     SwapAddress block_start = address & block_mask;
-    for (int n = 0;; n++) {
-        if (n == line_buffer_size - 1) {
-            target[n] = '\0';
+    int n = 0;
+    for (;;) {
+        int part = std::min(left, line_buffer_size - 1 - n);
+        const void* end = std::memchr(from, '\0', size_t(part));
+        if (end != nullptr) {
+            std::memcpy(target + n, from, size_t(static_cast<const char*>(end) - from) + 1);
             break;
         }
-        char c = *from++;
-        target[n] = c;
-        if (c == '\0')
-            break;
-        if (--left == 0) {
+        std::memcpy(target + n, from, size_t(part));
+        n += part;
+        left -= part;
+        if (left == 0) {
             block_start += units_per_block;
             from = SwapBlockPointer(block_start, false);
             left = swap_block_left;
+        }
+        if (n == line_buffer_size - 1) {
+            target[n] = '\0';
+            break;
         }
     }
     return target;
@@ -162,26 +176,31 @@ char* ReadText(SwapAddress address, char* target)
 
 SwapAddress StoreText(const char* text)
 {
+    // Longer texts are cut where a line ends, so that every stored
+    // text fits the 512-character areas it is read back into.
+    size_t length = strnlen(text, line_buffer_size - 1);
+    if (const void* newline = std::memchr(text, '\n', length))
+        length = size_t(static_cast<const char*>(newline) - text);
+    int consumed = int(length) + 1;  // the NUL or newline that ends it included
+
     SwapAddress start = swap_next;
     char* to = SwapBlockPointer(start, true);
     int left = swap_block_left;
     SwapAddress block_start = start & block_mask;
-    int consumed = 0;
+    int remaining = consumed;  // bytes still to put into the file, the NUL last
     for (;;) {
-        // Longer texts are cut where a line ends, so that every stored
-        // text fits the 512-character areas it is read back into.
-        char c = consumed == line_buffer_size - 1 ? '\0' : text[consumed];
-        consumed++;
-        if (c == '\n')
-            c = '\0';
-        *to++ = c;
-        if (c == '\0')
+        int part = std::min(left, remaining);
+        bool last = part == remaining;
+        std::memcpy(to, text, size_t(last ? part - 1 : part));
+        if (last) {
+            to[part - 1] = '\0';
             break;
-        if (--left == 0) {
-            block_start += units_per_block;
-            to = SwapBlockPointer(block_start, true);
-            left = swap_block_left;
         }
+        text += part;
+        remaining -= part;
+        block_start += units_per_block;
+        to = SwapBlockPointer(block_start, true);
+        left = swap_block_left;
     }
     swap_next += 2 * ((consumed + 7) / 8);
     return start | 1;
