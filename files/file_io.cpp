@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/command_loop.h"
@@ -33,14 +34,20 @@ int32_t file_chars = 0;
 
 namespace {
 
-constexpr int file_buffer_size = 512;
+constexpr int file_buffer_size = 512;  // what a write hands the file at a time
+// Reading takes the file in chunks of this size instead: a 512-byte
+// read costs a system call per 512 bytes, which was half the time of
+// opening a large file.  The buffer stays bounded, and a line end or a
+// CR LF split between two chunks is met by the same byte-at-a-time
+// road as one split between two 512-byte reads.
+constexpr int file_read_size = 64 * 1024;
 constexpr char ctrl_z = 26;
 // How far the first line end is looked for; a first line longer than
 // this cannot be read whole anyway.
 constexpr long long crlf_scan_limit = 1 << 20;
 
 int  file_handle = -1;
-char file_buffer[file_buffer_size];
+char file_buffer[file_read_size];
 int  file_position = 0;  // reading: next byte; writing: bytes held
 int  file_left = 0;      // reading: bytes not yet taken
 bool file_ended = false;
@@ -118,7 +125,7 @@ bool Refill()
 {
     if (file_ended || file_handle < 0)
         return false;
-    long got = FileRead(file_handle, file_buffer, file_buffer_size);
+    long got = FileRead(file_handle, file_buffer, file_read_size);
     if (got <= 0) {
         file_ended = true;
         return false;
@@ -400,11 +407,14 @@ void InsertFileLines(const char* file_name)
     // lines are read into an area of their own: line_buffer stays the
     // point line's text for whatever looks at it meanwhile (the
     // redisplay after "Line to long...").
-    char read_area[line_buffer_size];
-    char current[line_buffer_size];
-    int  result = ReadFileLine(read_area);
+    // The two areas trade places after each line instead of the new
+    // line being copied across.
+    char  areas[2][line_buffer_size];
+    char* read_area = areas[0];
+    char* current = areas[1];
+    int   result = ReadFileLine(read_area);
     if (start_index == 0) {
-        std::strcpy(current, read_area);
+        std::swap(current, read_area);
     } else {
         std::strcpy(current, head);
         CopyWithLimit(current, start_index, read_area);
@@ -416,7 +426,7 @@ void InsertFileLines(const char* file_name)
         file_lines++;
         StoreLine(line, current);
         line = NewLineAfter(buffer, line);
-        std::strcpy(current, read_area);
+        std::swap(current, read_area);
     }
 
     // The tail must survive a last line it does not fit on: it gets a
