@@ -218,10 +218,13 @@ const char* ReadPromptLine(const char* default_text, const char* format, ...)
         if (key == escape) {
             key = ReadOrAbort(reader);
             if (key >= '0' && key <= '9') {
+                // The count stops growing at the largest 16-bit value:
+                // a longer one must not wrap round to a negative count.
                 int32_t value = 0;
                 while (key >= '0' && key <= '9') {
-                    if (value < 10000)
-                        value = value * 10 + (key - '0');
+                    value = value * 10 + (key - '0');
+                    if (value > INT16_MAX)
+                        value = INT16_MAX;
                     key = ReadKey();
                 }
                 prompt_repeat = int16_t(value);

@@ -158,6 +158,12 @@ TEST_F(PromptTest, EscCounts)
         {"an ESC count goes on into C-U", Keys({{ESC, '2', 'y', RET}}), {C('U')}, "yyyyyyyy"},
         {"an ESC count before ESC f", Keys({Text("a b c d"), {C('A'), ESC, '2', 'f', 'X', RET}}), {ESC},
          "a bX c d"},
+        // A count past the 16-bit range stays the largest count, never
+        // wraps round to a negative one that would do nothing.
+        {"a huge count still moves", Keys({Text("ab"), {C('A'), ESC, '9', 'X', RET}}),
+         {'9', '9', '9', '9', '9', C('F')}, "abX"},
+        {"a huge count still fills the answer", Keys({{ESC, '4'}}), {'0', '0', '0', '0', 'x'},
+         "abort: line too long"},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.what);
