@@ -98,6 +98,93 @@ TEST_F(Keymaps, DefaultBindings)
         EXPECT_EQ(BoundName(b.map, b.key), b.name) << "map " << b.map << " key " << b.key;
 }
 
+// Every key of all three maps, as init-bindings leaves them: each key
+// the default lists name, and unbound for every other key.  Letters in
+// the prefix lists stand for both cases.
+TEST_F(Keymaps, EveryKeyOfEveryMapAfterInitBindings)
+{
+    struct Entry {
+        int         key;
+        const char* name;
+    };
+    const Entry main_list[] = {
+        {Ctrl('@'), "set-mark"},           {Ctrl('A'), "beginning-of-line"},
+        {Ctrl('B'), "backward-char"},      {Ctrl('C'), "set-mark"},
+        {Ctrl('D'), "delete-next-char"},   {Ctrl('E'), "end-of-line"},
+        {Ctrl('F'), "forward-char"},       {Ctrl('G'), "ring-the-bell"},
+        {Ctrl('H'), "delete-previous-char"}, {Ctrl('I'), "c-tab"},
+        {Ctrl('J'), "newline-and-indent"}, {Ctrl('K'), "kill-to-end-of-line"},
+        {Ctrl('L'), "redraw-display"},     {Ctrl('M'), "newline"},
+        {Ctrl('N'), "next-line"},          {Ctrl('O'), "newline-and-backup"},
+        {Ctrl('P'), "previous-line"},      {Ctrl('Q'), "quote-char"},
+        {Ctrl('R'), "search-reverse"},     {Ctrl('S'), "search-forward"},
+        {Ctrl('T'), "transpose-chars"},    {Ctrl('U'), "Prefix-1"},
+        {Ctrl('V'), "next-page"},          {Ctrl('W'), "delete-to-killbuffer"},
+        {Ctrl('X'), "Prefix-2"},           {Ctrl('Y'), "yank"},
+        {Ctrl('Z'), "scroll-up"},          {esc, "Prefix-1"},
+        {Ctrl('\\'), "search-forward"},    {Ctrl('^'), "quote-char"},
+        {del, "delete-previous-char"},     {')', "paren-flash"},
+        {'}', "paren-flash"},              {'{', "brace-magic"},
+    };
+    const Entry prefix1_list[] = {
+        {Ctrl('B'), "backward-paren"}, {Ctrl('F'), "forward-paren"},
+        {Ctrl('L'), "clear-and-redraw"}, {Ctrl('V'), "page-next-window"},
+        {'>', "end-of-file"},          {'<', "beginning-of-file"},
+        {'A', "beginning-of-sentence"}, {'B', "backward-word"},
+        {'C', "case-word-capitalize"}, {'D', "delete-next-word"},
+        {'E', "end-of-sentence"},      {'F', "forward-word"},
+        {'G', "goto-line"},            {'J', "justify-paragraph"},
+        {'L', "case-word-lower"},      {'M', "first-non-blank"},
+        {'Q', "query-replace-search"}, {'R', "replace-search"},
+        {'U', "case-word-upper"},      {'V', "previous-page"},
+        {'W', "copy-region"},          {'X', "execute-extended-command"},
+        {'Y', "yank-pop"},             {'Z', "scroll-down"},
+        {'[', "vt100-arrow-keys"},     {del, "delete-previous-word"},
+        {'\\', "delete-white-space"},  {'~', "make-buffer-unmodified"},
+        {'.', "end-of-window"},        {',', "beginning-of-window"},
+        {'?', "apropos"},
+    };
+    const Entry prefix2_list[] = {
+        {Ctrl('B'), "list-buffers"},     {Ctrl('C'), "exit-mirl"},
+        {Ctrl('D'), "describe-key"},     {Ctrl('F'), "find-file"},
+        {Ctrl('I'), "insert-file"},      {Ctrl('L'), "case-region-lower"},
+        {Ctrl('M'), "write-modified-files"}, {Ctrl('O'), "delete-blank-lines-around-point"},
+        {Ctrl('R'), "read-file"},        {Ctrl('S'), "write-current-file"},
+        {Ctrl('\\'), "write-current-file"}, {Ctrl('U'), "case-region-upper"},
+        {Ctrl('V'), "visit-file"},       {Ctrl('W'), "write-named-file"},
+        {Ctrl('X'), "exchange-point-and-mark"}, {Ctrl('Z'), "grow-window"},
+        {'1', "delete-other-windows"},   {'2', "split-current-window"},
+        {'4', "find-file-in-other-window"}, {'B', "select-buffer"},
+        {'C', "string-length"},          {'D', "delete-current-window"},
+        {'E', "execute-keyboard-macro"}, {'K', "kill-buffer"},
+        {'N', "next-window"},            {'O', "previous-window"},
+        {'P', "previous-window"},        {'R', "i-search-reverse"},
+        {'S', "i-search-forward"},       {'T', "find-tag"},
+        {'^', "grow-window"},            {'(', "start-remembering"},
+        {')', "stop-remembering"},
+    };
+    std::string expected[3][keymap_size];
+    for (auto& map : expected)
+        for (std::string& name : map)
+            name = "(unbound)";
+    for (int key = ' '; key <= '~'; key++)
+        expected[Main][key] = "self-insert";
+    for (const Entry& e : main_list)
+        expected[Main][e.key] = e.name;
+    auto fill = [&](Map map, const auto& list) {
+        for (const Entry& e : list) {
+            expected[map][e.key] = e.name;
+            if (e.key >= 'A' && e.key <= 'Z')
+                expected[map][e.key + ('a' - 'A')] = e.name;
+        }
+    };
+    fill(P1, prefix1_list);
+    fill(P2, prefix2_list);
+    for (Map map : {Main, P1, P2})
+        for (int key = 0; key < keymap_size; key++)
+            EXPECT_EQ(BoundName(map, key), expected[map][key]) << "map " << map << " key " << key;
+}
+
 TEST_F(Keymaps, InitBindingsClearsOnlyTheSecondPrefixMap)
 {
     BindRoutine(prefix1_keymap, '1', Yank);
@@ -116,6 +203,8 @@ Modes ModesOf(const std::string& words)
     modes.text_fill = on("text-fill");
     modes.over_write = on("over-write");
     modes.c_mode = on("c-mode");
+    modes.magic = on("magic");
+    modes.case_independent_search = on("case-independent-search");
     modes.show_match = on("show-match");
     modes.auto_indent = on("auto-indent");
     return modes;
@@ -140,6 +229,8 @@ TEST_F(Keymaps, ModeWordsRebindTheirKeys)
         {"c-mode", "self-insert", "c-tab", "paren-flash", "brace-magic", "newline"},
         {"show-match", "self-insert", "self-insert", "paren-flash", "brace-magic", "newline"},
         {"auto-indent", "self-insert", "self-insert", "self-insert", "self-insert", "newline-and-indent"},
+        // These two change how searches match, not what a key runs.
+        {"magic case-independent-search", "self-insert", "self-insert", "self-insert", "self-insert", "newline"},
     };
     for (const Case& c : cases) {
         InitBindings();
