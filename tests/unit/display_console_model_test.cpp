@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -361,6 +362,119 @@ TEST(ConsoleModel, AnsiShowsWhatTheImageHolds)
 TEST(ConsoleModel, AnsiShowsWhatTheImageHoldsOnAnotherSize)
 {
     RunScenario("screen", 40, 132);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------
+// At 80 by 25 the two drivers must show the same screen: one editing
+// session, redisplayed through each driver in turn, is fed to each
+// console's model and the two screens are compared after every step.
+
+#include "core/commands.h"
+#include "display_fixture.h"
+#include "edit/motion.h"
+
+namespace {
+
+struct Shot {
+    std::vector<std::string> rows;  // characters, then 'r' or '.' per cell
+    int row, column;
+    std::string fault;
+};
+
+class BothDrivers : public DisplayTest {
+protected:
+    Shot Take(ConsoleModel& model)
+    {
+        model.Feed(bytes);
+        bytes.clear();
+        Shot shot{{}, model.row, model.column, model.fault};
+        for (const std::vector<ModelCell>& cells : model.screen) {
+            std::string text, video;
+            for (const ModelCell& cell : cells) {
+                text += cell.ch;
+                video += cell.reverse ? 'r' : '.';
+            }
+            shot.rows.push_back(text + "|" + video);
+        }
+        return shot;
+    }
+
+    // The same session from a fresh screen and a fresh "Main".
+    std::vector<Shot> Session(const char* type)
+    {
+        std::vector<Shot> shots;
+        EXPECT_TRUE(ChooseTerminal(type, 25, 80));
+        screen_lines = OpenTerminal();
+        ScreenInit();
+        ConsoleModel model(type[0] == 'h', screen_lines, screen_columns);
+        while (current_window->next != current_window)
+            DeleteWindow(current_window->next);
+        current_window->shift = 0;
+        InitBufferText(buffer);
+        std::vector<std::string> texts;
+        for (int i = 1; i <= 60; i++)
+            texts.push_back(i == 45 ? std::string(200, 'w') + "end" : "line " + std::to_string(i));
+        SetLines(texts);
+        Settle();
+        argument_given = 0;
+        auto step = [&](auto change) {
+            change();
+            Redisplay();
+            shots.push_back(Take(model));
+        };
+
+        step([] {});  // the first screen
+        step([&] {    // a character typed mid-line
+            MovePointToLine(3, 3);
+            Redisplay();
+            std::string text = std::string(line_buffer).insert(3, "X");
+            std::strcpy(line_buffer, text.c_str());
+            SetLineChanged(buffer->point_line);
+            buffer->point_index = 4;
+        });
+        step([&] {  // a line deleted mid-window
+            Line* before = LineAt(8);
+            Line* gone = before->next;
+            NoteLinesDeleted(before, gone);
+            before->next = gone->next;
+            gone->next->previous = before;
+            FreeLine(gone);
+        });
+        step([] { Message("a message"); });
+        step([] { SplitCurrentWindow(); });
+        step([] { NextPage(); });
+        step([&] { MovePointToLine(43, 100); });  // the long line, shifted
+        step([] { PreviousWindow(); });
+        step([] { DeleteOtherWindows(); });
+        step([&] {  // typeout over the window, then its rows repainted
+            TypeoutBegin(false);
+            for (const char* text : {"first listed", "second listed", "third listed"})
+                TypeoutLine(text);
+            shots.push_back(Take(model));
+        });
+        step([] { ClearAndRedraw(); });
+        return shots;
+    }
+};
+
+TEST_F(BothDrivers, ShowTheSameScreenAt80By25)
+{
+    std::vector<Shot> h19 = Session("h19");
+    std::vector<Shot> ansi = Session("xterm");
+    ASSERT_EQ(h19.size(), ansi.size());
+    for (size_t k = 0; k < h19.size(); k++) {
+        EXPECT_EQ(h19[k].fault, "") << "step " << k;
+        EXPECT_EQ(ansi[k].fault, "") << "step " << k;
+        EXPECT_EQ(h19[k].rows, ansi[k].rows) << "step " << k;
+        EXPECT_EQ(h19[k].row, ansi[k].row) << "step " << k;
+        EXPECT_EQ(h19[k].column, ansi[k].column) << "step " << k;
+    }
+    // The session did show what it meant to.
+    EXPECT_EQ(h19[0].rows[23].substr(0, 17), "    MIRL (NORMAL)");
+    EXPECT_EQ(h19[6].rows[12 + 5].substr(0, 3), "www");
+    EXPECT_EQ(h19[9].rows[1].substr(0, 13), "second listed");
 }
 
 }  // namespace

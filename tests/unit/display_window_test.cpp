@@ -71,6 +71,15 @@ TEST_F(WindowTest, OneWindowRefusesToBeDeletedOrResizedOrLeft)
     }
 }
 
+// A window that is not in the ring has no place on the screen.
+TEST_F(WindowTest, WindowOutsideTheRingHasNoRow)
+{
+    Window stray{};
+    EXPECT_EQ(Unwound([&] { WindowTopRow(&stray); }), UnwindError);
+    EXPECT_STREQ(message_text, "WINDOW?");
+    EXPECT_EQ(Heights(), std::vector<int>({24}));
+}
+
 TEST_F(WindowTest, GrowAndShrinkTakeRowsFromTheNeighbours)
 {
     struct Case {
