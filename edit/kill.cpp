@@ -337,6 +337,10 @@ void DeleteBlankLinesAroundPoint()
     EndOfLine();
     DeleteWhiteSpace();
     NextLine();
+    // From the start of the line: arriving at the goal column, the last
+    // delete-white-space would take the blanks in the middle of a text
+    // line that directly follows, where only its leading blanks must go.
+    BeginningOfLine();
     while (IsBlank(line_buffer)) {
         if (buffer->point_line->next == nullptr && line_buffer[buffer->point_index] == '\0')
             break;
