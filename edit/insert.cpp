@@ -294,6 +294,11 @@ void Newline()
 
 void NewlineAndIndent()
 {
+    // A count of zero or below breaks no line, so no indentation follows.
+    if (repeat_count <= 0) {
+        repeat_count = 1;
+        return;
+    }
     InsertNewline();
     Line* above = current_buffer->point_line->previous;
     if (above == nullptr)
