@@ -16,6 +16,7 @@
 #include "core/prompt.h"
 #include "display/format.h"
 #include "display/message.h"
+#include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
 #include "display/window.h"
@@ -92,6 +93,17 @@ void SetStartValues(int argc, char** argv)
     argument_words.assign(argv + 1, argv + argc);
 }
 
+// Back from a stop that came from outside (kill -TSTP): the terminal
+// is set up again and the whole screen drawn afresh, as pause-mirl
+// does, since the shell has written over it meanwhile.
+void RepaintAfterStop()
+{
+    if (terminal_ops.TermInitialize != nullptr)
+        terminal_ops.TermInitialize();
+    ClearAndRedraw();
+    Redisplay();
+}
+
 // Steps 3 to 13 of start-up.
 void BringUp()
 {
@@ -111,6 +123,7 @@ void BringUp()
     if (current_buffer != nullptr)
         default_modes = current_buffer->modes;
     RedrawDisplay();
+    keyboard_resume_routine = RepaintAfterStop;
 }
 
 [[noreturn]] void PreError()

@@ -96,7 +96,18 @@ void SetRawMode()
         raw_mode_set = 1;
 }
 
+// The resumed editor repaints before it waits on.
+void TakeResume()
+{
+    if (TakeResumeRequest() && keyboard_resume_routine != nullptr) {
+        keyboard_resume_routine();
+        ConsoleFlush();
+    }
+}
+
 }  // namespace
+
+void (*keyboard_resume_routine)() = nullptr;
 
 void KeyboardOpen()
 {
@@ -133,6 +144,7 @@ int KeyboardReadByte()
     for (;;) {
         if (TerminationRequested())
             return -1;
+        TakeResume();
         // Wait for a key or for a termination signal, whose handler
         // writes to the termination pipe so the wait cannot miss it.
         pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};

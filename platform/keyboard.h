@@ -12,3 +12,7 @@ int  KeyboardReadByte();  // -1 at the end of input or on hang-up
 
 // Bytes read from standard input so far (the idle report's figure).
 long KeyboardBytesRead();
+
+// Run by the key wait after the process was stopped from outside and
+// resumed: whatever the shell wrote is still on the screen.
+extern void (*keyboard_resume_routine)();

@@ -19,6 +19,7 @@
 namespace {
 
 volatile sig_atomic_t termination_requested = 0;
+volatile sig_atomic_t resumed_from_stop = 0;
 int termination_pipe[2] = {-1, -1};
 void (*fatal_cleanup_routine)() = nullptr;
 
@@ -46,7 +47,8 @@ void OnFatalSignal(int signal_number)
 
 // A stop from outside (kill -TSTP): give the shell its terminal back,
 // stop, and take raw mode up again on the way back in.  The screen
-// is repainted by the next C-L; only pause-mirl redraws by itself.
+// is repainted by the key wait, which sees the resume flag: a handler
+// may not draw.
 void OnStop(int)
 {
     int saved_errno = errno;
@@ -63,6 +65,7 @@ void OnStop(int)
     sigemptyset(&action.sa_mask);
     sigaction(SIGTSTP, &action, nullptr);
     KeyboardOpen();
+    resumed_from_stop = 1;
     errno = saved_errno;
 }
 
@@ -114,6 +117,14 @@ void InstallSignalHandlers(void (*fatal_cleanup)())
 bool TerminationRequested()
 {
     return termination_requested != 0;
+}
+
+bool TakeResumeRequest()
+{
+    if (resumed_from_stop == 0)
+        return false;
+    resumed_from_stop = 0;
+    return true;
 }
 
 int TerminationWaitFd()

@@ -7,6 +7,7 @@
 [[noreturn]] void PlatformExit(int status);  // output flushed, terminal modes restored
 void InstallSignalHandlers(void (*fatal_cleanup)());
 bool TerminationRequested();  // SIGHUP, SIGTERM or SIGINT arrived
+bool TakeResumeRequest();     // once after a stop from outside (kill -TSTP) was resumed
 int  TerminationWaitFd();     // readable once termination is requested; -1 before set-up
 void SuspendProcess();        // job control: stop until resumed
 long ElapsedHundredths();     // time of day in hundredths of a second
