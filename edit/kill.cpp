@@ -230,6 +230,18 @@ void KillRange(Line* line1, int index1, Line* line2, int index2, bool prepend)
 {
     OrderRange(line1, index1, line2, index2);
 
+    // Yank copies an entry's first line into a line, and copied text
+    // stops at the copy limit: a first line longer than that (a typed
+    // line of the full 511 killed whole) could never come back, so the
+    // kill is refused and the text stays in the buffer.
+    {
+        std::string piece = TextFrom(line1, index1);
+        if (line1 == line2)
+            piece.resize(std::min(piece.size(), static_cast<size_t>(index2 - index1)));
+        if (!CopyFits(0, piece.size()))
+            RefuseTooLong();
+    }
+
     // A merge joins one line of the current entry with one end of the new
     // text.  The joined text is checked and stored before anything is cut
     // or moved, so a refused kill leaves everything where it was.
