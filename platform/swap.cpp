@@ -9,6 +9,9 @@
 //
 // The path is kept in a static array, so that SwapFileRemove can run
 // from a signal handler: it only compares identities and unlinks.
+//
+// Consecutive block writes are gathered into one larger write (see
+// SwapFileWrite); reads see the gathered blocks as if written.
 #include "platform/swap.h"
 
 #include <cerrno>
@@ -146,6 +149,55 @@ void RememberPath(int fd, const std::string& name)
     swap_owner = getpid();
 }
 
+// Writes that continue the one before them are held back here and go
+// to the file together: the editor appends a block at a time, and a
+// 512-byte write each cost a system call and most of the time of
+// reading a large file into the editor.  Any other write (the first,
+// or a changed block going back to its place) goes to the file at
+// once, after what is held.  A read of a block held here is served
+// from here, so every read sees what was written.  A write that fails
+// when the held blocks go out is reported by the call that sent them
+// (the same "IO error" a little later), and they stay held, to be
+// tried again.
+constexpr size_t held_limit = 64 * 1024;
+
+char      held[held_limit];
+size_t    held_count = 0;      // bytes held, from held_start on
+long long held_start = 0;      // file position of held[0]
+long long last_write_end = -1; // where the last write accepted ended; -1 for none
+int       held_handle = -1;
+
+long WriteAt(int handle, long long position, const char* buffer, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pwrite(handle, buffer + done, count - done, static_cast<off_t>(position + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+bool FlushHeld()
+{
+    if (held_count == 0)
+        return true;
+    if (WriteAt(held_handle, held_start, held, held_count) != static_cast<long>(held_count))
+        return false;
+    held_count = 0;
+    return true;
+}
+
+void ForgetHeld()
+{
+    held_count = 0;
+    last_write_end = -1;
+    held_handle = -1;
+}
+
 }  // namespace
 
 int SwapFileOpen(const char* preferred_name, std::string* chosen_name)
@@ -158,6 +210,8 @@ int SwapFileOpen(const char* preferred_name, std::string* chosen_name)
         *chosen_name = preferred_name;
         return -1;
     }
+    if (fd == held_handle)
+        ForgetHeld();  // a descriptor number used again: what was held is not this file's
     RememberPath(fd, chosen);
     // Any way out through exit() removes the file too, not only the
     // editor's own exit routine.
@@ -171,6 +225,10 @@ int SwapFileOpen(const char* preferred_name, std::string* chosen_name)
 
 void SwapFileClose(int handle)
 {
+    if (handle >= 0 && handle == held_handle)
+        FlushHeld();
+    if (handle == held_handle)
+        ForgetHeld();
     if (handle >= 0)
         close(handle);
 }
@@ -191,6 +249,16 @@ void SwapFileRemove()
 
 long SwapFileRead(int handle, long long position, char* buffer, size_t count)
 {
+    if (handle == held_handle && held_count > 0) {
+        long long held_end = held_start + static_cast<long long>(held_count);
+        long long end = position + static_cast<long long>(count);
+        if (position >= held_start && end <= held_end) {
+            std::memcpy(buffer, held + (position - held_start), count);
+            return static_cast<long>(count);
+        }
+        if (position < held_end && end > held_start && !FlushHeld())
+            return -1;
+    }
     size_t done = 0;
     while (done < count) {
         ssize_t n = pread(handle, buffer + done, count - done, static_cast<off_t>(position + done));
@@ -205,14 +273,31 @@ long SwapFileRead(int handle, long long position, char* buffer, size_t count)
 
 long SwapFileWrite(int handle, long long position, const char* buffer, size_t count)
 {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = pwrite(handle, buffer + done, count - done, static_cast<off_t>(position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
+    if (handle != held_handle) {
+        FlushHeld();
+        ForgetHeld();
+        held_handle = handle;
     }
-    return static_cast<long>(done);
+    long long end = position + static_cast<long long>(count);
+    long long held_end = held_start + static_cast<long long>(held_count);
+    if (held_count > 0 && position >= held_start && end <= held_end) {
+        std::memcpy(held + (position - held_start), buffer, count);
+        return static_cast<long>(count);
+    }
+    if (position == last_write_end && count <= held_limit) {
+        if (held_count > 0 && (position != held_end || held_count + count > held_limit) && !FlushHeld())
+            return -1;
+        if (held_count == 0)
+            held_start = position;
+        std::memcpy(held + held_count, buffer, count);
+        held_count += count;
+        last_write_end = end;
+        return static_cast<long>(count);
+    }
+    if (!FlushHeld())
+        return -1;
+    long done = WriteAt(handle, position, buffer, count);
+    if (done == static_cast<long>(count))
+        last_write_end = end;
+    return done;
 }

@@ -16,6 +16,10 @@ void SwapFileClose(int handle);
 void SwapFileRemove();  // also safe from a signal handler
 
 // Whole-block transfers at a byte position; the count moved, or -1.
+// A write that continues the one before it may be held back (at most
+// 64 KB) and sent with the next ones; a read always sees it, and
+// SwapFileClose sends what is held.  A held write that then fails is
+// reported by the call during which it was sent.
 long SwapFileRead(int handle, long long position, char* buffer, size_t count);
 long SwapFileWrite(int handle, long long position, const char* buffer, size_t count);
 
