@@ -41,6 +41,11 @@ namespace {
 // terminal that was never set up.
 bool terminal_started = false;
 
+// What a start-up error says, written once the terminal is reset: a
+// terminal that keeps its own screen for the editor would otherwise
+// take the text away with that screen.
+char parting_text[message_size + 40] = "";
+
 const char usage_text[] =
     "usage: mirl [file ...] [-t tag] [+line file]\n"
     "  file       visit the file\n"
@@ -128,15 +133,12 @@ void BringUp()
 
 [[noreturn]] void PreError()
 {
-    ConsoleFlush();
-    KeyboardRestore();
-    char text[message_size + 40];
-    Format(text, sizeof text, "Pre-error: \"%s\"; tell Dravik\n", message_text);
-    WriteToConsole(text);
+    Format(parting_text, sizeof parting_text, "Pre-error: \"%s\"; tell Dravik\n", message_text);
     try {
         ExitEditor(0);
     } catch (const CommandUnwind&) {
-        // The exit itself failed; nothing is left to report it to.
+        // The exit itself failed; the report still goes out.
+        WriteToConsole(parting_text);
         PlatformExit(0);
     }
 }
@@ -241,6 +243,8 @@ void ExitEditor(int failure)
     }
     if (terminal_started)
         TermReset();
+    if (parting_text[0] != '\0')
+        WriteToConsole(parting_text);
     PlatformExit(0);
 }
 

@@ -99,7 +99,9 @@ TEST_F(ExitDeathTest, AnErrorBeforeTheLoopIsAPreError)
             allocation_failure_countdown = 0;  // the first allocation fails
             StartWith(nullptr);
         },
-        ::testing::ExitedWithCode(0), "Pre-error: \"out of memory\"; tell Dravik\n");
+        // Last of all, after the terminal's reset, so a terminal that
+        // gives the editor a screen of its own cannot take it away.
+        ::testing::ExitedWithCode(0), "Pre-error: \"out of memory\"; tell Dravik\n$");
 }
 
 TEST_F(ExitDeathTest, HelpAndVersionAnswerWithoutStarting)
