@@ -85,6 +85,19 @@ expect_screen split || true
 tmx send-keys -t smoke C-v
 expect_screen paged || true
 
+# At 80 by 25 the ANSI driver must show what the H19 driver shows: the
+# same session run on the H19 by the case runner expects this screen.
+if [[ $size == 80x25 ]]; then
+    h19_screen=$here/../cases/display/same-screen-as-the-ansi-terminal/screen
+    if ! { sed -n '1,25{s/^|//;s/|$//;s/ *$//;p;}' "$h19_screen"; grep '^cursor' "$h19_screen"; } |
+        cmp -s - "$screens/80x25-paged"; then
+        echo "FAILED: $size: the H19 case $h19_screen expects another screen than $screens/80x25-paged"
+        failures=$((failures + 1))
+    else
+        echo "ok: $size paged is the H19's screen"
+    fi
+fi
+
 # Leaving with a modified buffer asks once; the file stays as it was.
 tmx send-keys -t smoke C-x C-c
 end=$((SECONDS + deadline_seconds))
