@@ -157,6 +157,22 @@ TEST_F(RedisplayTest, RowCellsFollowTheColumnRule)
     EXPECT_EQ(StringColumn("abc", 10), 3);
 }
 
+// A tab stop of 0 or less would divide by zero: it counts as 1.
+TEST_F(RedisplayTest, TabStopBelowOneCountsAsOne)
+{
+    std::vector<char> row(static_cast<size_t>(screen_columns) + 1);
+    for (int tabstop : {0, -3}) {
+        internal_tabstop = static_cast<int16_t>(tabstop);
+        FormatRow(0, "a\tb", row.data());
+        EXPECT_STREQ(row.data(), "a b") << tabstop;
+        EXPECT_EQ(StringColumn("a\tb", 3), 3) << tabstop;
+        SetOutputPosition(5, 0);
+        PutString("a\tb", false);
+        EXPECT_EQ(Shown(5), "a b") << tabstop;
+    }
+    internal_tabstop = 4;
+}
+
 TEST_F(RedisplayTest, ScrollStepDecidesHowFarTheWindowMoves)
 {
     struct Case {
@@ -164,8 +180,8 @@ TEST_F(RedisplayTest, ScrollStepDecidesHowFarTheWindowMoves)
         int top;  // 0-based line at the top after moving below the window
     };
     // The window shows lines 0..22; the point goes to line 23.  Centred:
-    // 11 lines above it.  A step of 1 scrolls by one line.
-    const Case cases[] = {{0, 12}, {1, 1}, {3, 3}};
+    // 11 lines above it.  A step of 1 scrolls by one line; a negative step as little.
+    const Case cases[] = {{0, 12}, {1, 1}, {3, 3}, {-5, 1}};
     for (const Case& c : cases) {
         SetNumberedLines(100);
         scroll_step = static_cast<int16_t>(c.step);
