@@ -223,9 +223,19 @@ int main(int argc, char** argv)
     bool consumed = Feed(editor, keys, before + long(keys.size()), 60000);
     gettimeofday(&wall_end, nullptr);
 
+    // The platform layer may hold the latest swap writes in memory and
+    // send them when the file is closed; the file is removed before that,
+    // so it is kept open here to see its size once the editor has left.
     struct stat swap = {};
-    bool have_swap = stat((std::filesystem::path(directory) / "mirlswap").c_str(), &swap) == 0;
+    std::string swap_path = (std::filesystem::path(directory) / "mirlswap").string();
+    bool have_swap = stat(swap_path.c_str(), &swap) == 0;
+    int swap_fd = open(swap_path.c_str(), O_RDONLY);
     double cpu = Finish(editor);
+    struct stat closed = {};
+    if (swap_fd >= 0 && fstat(swap_fd, &closed) == 0 && closed.st_size > swap.st_size)
+        swap.st_size = closed.st_size;
+    if (swap_fd >= 0)
+        close(swap_fd);
     std::filesystem::remove_all(directory);
 
     double wall = double(wall_end.tv_sec - wall_start.tv_sec) + double(wall_end.tv_usec - wall_start.tv_usec) / 1e6;
@@ -244,7 +254,9 @@ int main(int argc, char** argv)
     }
     if (have_swap) {
         // The block being filled is written only when the next one starts,
-        // so the file can lag the stored texts by up to one block.
+        // so the file can lag the stored texts by up to one block; writes
+        // held back by the platform layer are counted once it has sent
+        // them at close.
         double per_line = double(swap.st_size) / line_count;
         int one_copy = ((line_length + 1 + 7) / 8) * 8;
         std::printf("  swap file written         %lld bytes, %.1f bytes per line\n",
