@@ -86,6 +86,19 @@ TEST(CommandTable, FindsTheCommandOfARoutine)
     EXPECT_EQ(FindCommandByRoutine(nullptr), nullptr);  // the end entry is no command
 }
 
+// The values the variables hold when the program starts, before any
+// test has set one: the storage is initialised before this runs.
+struct StartValues {
+    int16_t values[variable_table_capacity] = {};
+    StartValues()
+    {
+        BuildTables();
+        for (int i = 0; i < variable_count && variable_table[i].variable != nullptr; i++)
+            values[i] = *variable_table[i].variable;
+    }
+};
+const StartValues start_values;
+
 TEST(VariableTable, HoldsTheVariablesWithTheirDefaults)
 {
     BuildTables();
@@ -107,7 +120,7 @@ TEST(VariableTable, HoldsTheVariablesWithTheirDefaults)
         EXPECT_STREQ(variable_table[i].name, cases[i].name);
         EXPECT_EQ(variable_table[i].kind, KindVariable);
         ASSERT_NE(variable_table[i].variable, nullptr);
-        EXPECT_EQ(*variable_table[i].variable, cases[i].value) << cases[i].name;
+        EXPECT_EQ(start_values.values[i], cases[i].value) << cases[i].name;
     }
     EXPECT_EQ(variable_table[17].name, nullptr);
 }

@@ -1,0 +1,158 @@
+// tests/unit/core_loop_test.cpp
+// The command loop run for real on keys from standard input: an error
+// inside a recursive edit stays inside it, exit-mirl leaves only the
+// innermost loop, and a confirmation goes on only after a yes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "core/command_loop.h"
+#include "core/commands.h"
+#include "core/definitions.h"
+#include "core/prompt.h"
+#include "display/message.h"
+#include "display/terminal.h"
+#include "extended/macros.h"
+#include "text/buffer.h"
+
+namespace {
+
+// What the probe commands saw, one word each, in the order they ran.
+std::string events;
+
+void Note(const std::string& word)
+{
+    events += events.empty() ? word : " " + word;
+}
+
+void RecursiveEditProbe()
+{
+    Note("enter");
+    EnterRecursiveEdit();
+    Note("back");
+}
+
+void DepthProbe()
+{
+    Note("depth" + std::to_string(recursive_edit_depth));
+}
+
+void FailingProbe()
+{
+    Note("fail");
+    AbortCommand("inner error");
+}
+
+void ConfirmProbe()
+{
+    ConfirmOrAbort("Sure %s? ", "of it");
+    Note("confirmed");
+}
+
+void CountProbe()
+{
+    Note("count" + std::to_string(repeat_count));
+}
+
+Definition probes[] = {
+    {"recursive-edit-probe", RecursiveEditProbe, nullptr, nullptr, KindCommand},
+    {"depth-probe", DepthProbe, nullptr, nullptr, KindCommand},
+    {"failing-probe", FailingProbe, nullptr, nullptr, KindCommand},
+    {"confirm-probe", ConfirmProbe, nullptr, nullptr, KindCommand},
+    {"count-probe", CountProbe, nullptr, nullptr, KindCommand},
+};
+
+// The loop reads its keys from standard input, here a pipe holding the
+// whole script; every script ends by leaving the outermost loop, since
+// the end of input would end the process.
+class CommandLoopTest : public ::testing::Test {
+protected:
+    int saved_stdin = -1;
+
+    void SetUp() override
+    {
+        command_count = 0;
+        variable_count = 0;
+        BuildDefinitionTables();
+        ClearKeymap(main_keymap);
+        ClearKeymap(prefix1_keymap);
+        ClearKeymap(prefix2_keymap);
+        InitBindings();
+        main_keymap['r'] = &probes[0];
+        main_keymap['d'] = &probes[1];
+        main_keymap['e'] = &probes[2];
+        main_keymap['c'] = &probes[3];
+        main_keymap['n'] = &probes[4];
+        if (keyboard_macro == nullptr)
+            InitMacros();
+        ResetMacros();
+        typeahead_count = 0;
+        typeahead_next = 0;
+        pending_key = -1;
+        command_file = 0;
+        key_source = ReadKey;
+        recursive_edit_depth = 0;
+        buffer_list = nullptr;  // nothing modified for exit-mirl to ask about
+        current_buffer = nullptr;
+        events.clear();
+        message_text[0] = '\0';
+        saved_stdin = dup(STDIN_FILENO);
+    }
+    void TearDown() override
+    {
+        dup2(saved_stdin, STDIN_FILENO);
+        close(saved_stdin);
+        prompt_column = 0;
+        error_displayed = 0;
+        InitBindings();  // the probes' keys insert themselves again
+    }
+
+    void Run(const std::string& keys)
+    {
+        int pipe_ends[2];
+        ASSERT_EQ(pipe(pipe_ends), 0);
+        ASSERT_EQ(write(pipe_ends[1], keys.data(), keys.size()), ssize_t(keys.size()));
+        close(pipe_ends[1]);
+        dup2(pipe_ends[0], STDIN_FILENO);
+        close(pipe_ends[0]);
+        RunCommandLoop(false);
+    }
+};
+
+const std::string exit_keys = "\x18\x03";  // C-X C-C
+
+TEST_F(CommandLoopTest, RecursiveEditSurvivesItsErrorsAndLeavesToItsCaller)
+{
+    Run("d" "r" "d" "e" "d" + exit_keys + "d" + exit_keys);
+    EXPECT_EQ(events, "depth0 enter depth1 fail depth1 back depth0");
+    EXPECT_EQ(recursive_edit_depth, 0);
+}
+
+TEST_F(CommandLoopTest, ConfirmationGoesOnOnlyAfterAYes)
+{
+    struct Case {
+        const char* answer;
+        bool        goes_on;
+    } cases[] = {
+        {"y", true}, {"Yes", true}, {"yonder", true}, {"n", false}, {"", false}, {" y", false},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        bell_pending = 0;
+        Run(std::string("c") + c.answer + "\r" + exit_keys);
+        EXPECT_EQ(events, c.goes_on ? "confirmed" : "") << c.answer;
+        EXPECT_EQ(bell_pending, 0) << c.answer;  // a no is silent
+    }
+}
+
+TEST_F(CommandLoopTest, CountLastsForOneCommand)
+{
+    // ESC 5 n: five; then n alone is one again.  ESC 3 C-X 3: the
+    // count goes to C-X, whose unbound key drops it.
+    Run("\x1b" "5n" "n" "\x1b" "3\x18" "3" "n" + exit_keys);
+    EXPECT_EQ(events, "count5 count1 count1");
+}
+
+}  // namespace
