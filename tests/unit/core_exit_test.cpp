@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "text/buffer.h"
+#include "text/swap_file.h"
 
 namespace {
 
@@ -89,6 +90,24 @@ TEST_F(ExitDeathTest, NormalExitIsStatusZero)
             ExitEditor(0);
         },
         ::testing::ExitedWithCode(0), "^$");
+}
+
+// Nothing is saved: formatting itself has failed.  The swap file still goes.
+TEST_F(ExitDeathTest, FormattingOverflowEndsWithStatus240)
+{
+    EXPECT_EXIT(
+        {
+            EnterChild();
+            OpenSwapFile();
+            if (!fs::exists("mirlswap"))
+                std::exit(3);
+            std::atexit([] {
+                if (fs::exists("mirlswap"))
+                    std::_Exit(4);
+            });
+            ExitFormatOverflow();
+        },
+        ::testing::ExitedWithCode(240), "^MIRLFORMAT$");
 }
 
 TEST_F(ExitDeathTest, AnErrorBeforeTheLoopIsAPreError)
