@@ -130,6 +130,23 @@ TEST_F(CommandLoopTest, RecursiveEditSurvivesItsErrorsAndLeavesToItsCaller)
     EXPECT_EQ(recursive_edit_depth, 0);
 }
 
+// Only the outermost exit asks about unsaved work; inside a recursive
+// edit C-X C-C just goes back.  Spare exits at the end keep a wrong
+// answer from running the script dry.
+TEST_F(CommandLoopTest, OnlyTheOutermostExitAsksAboutModifiedBuffers)
+{
+    Line line{};
+    Buffer modified{};
+    modified.first_line = &line;
+    modified.modified = 1;
+    modified.kind = BufferFile;
+    buffer_list = &modified;
+    std::string leave = exit_keys + "y\r";
+    Run("r" + exit_keys + "d" + leave + leave + leave);
+    buffer_list = nullptr;
+    EXPECT_EQ(events, "enter back depth0");
+}
+
 TEST_F(CommandLoopTest, ConfirmationGoesOnOnlyAfterAYes)
 {
     struct Case {
