@@ -69,14 +69,21 @@ int MakeTemporary(const char* name, std::string* temporary)
 
 int FileOpenRead(const char* name)
 {
-    int handle = open(name, O_RDONLY | O_CLOEXEC);
-    // A directory opens, but holds no text: it is not there to read.
+    // Only a regular file holds text that ends.  A directory opens but
+    // holds none; a device such as /dev/zero never ends and a FIFO would
+    // block the open itself, so the open does not wait and anything but
+    // a regular file is refused.
+    int handle = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0)
+        return -1;
     struct stat status;
-    if (handle >= 0 && fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+        bool directory = S_ISDIR(status.st_mode);
         close(handle);
-        errno = EISDIR;
+        errno = directory ? EISDIR : EINVAL;
         return -1;
     }
+    fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     return handle;
 }
 

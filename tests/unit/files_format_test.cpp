@@ -224,6 +224,15 @@ TEST_F(FileTest, MissingFileLeavesTheBufferEmpty)
     EXPECT_STREQ(message_text, "Couldn't open \"dir\"");
     EXPECT_EQ(Write("dir"), UnwindError);
     EXPECT_STREQ(message_text, "Couldn't create \"dir\"");
+
+    // Text that never ends is no file to read: a FIFO would block the
+    // open and /dev/zero would be read for ever.
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    for (const char* name : {"fifo", "/dev/zero"}) {
+        ReadFileAtPoint(name);
+        EXPECT_EQ(message_text, "Couldn't open \"" + std::string(name) + "\"");
+        EXPECT_EQ(Text(), "");
+    }
 }
 
 TEST_F(FileTest, TailThatDoesNotFitKeepsItsOwnLine)
