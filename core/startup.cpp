@@ -237,6 +237,8 @@ void ExitEditor(int failure)
     KeyboardRestore();
     CloseSwapFile();
     if (failure) {
+        if (terminal_started)
+            TermResetAfterFailure();
         ConsoleWriteError("ABORT:- \n");
         // 255: the low byte of 32767, the status of the failure exit.
         PlatformExit(255);
@@ -246,6 +248,12 @@ void ExitEditor(int failure)
     if (parting_text[0] != '\0')
         WriteToConsole(parting_text);
     PlatformExit(0);
+}
+
+void ExitEditorSaying(const char* text)
+{
+    Format(parting_text, sizeof parting_text, "%s", text);
+    ExitEditor(0);
 }
 
 void ExitFormatOverflow()

@@ -16,6 +16,11 @@ int               EditorMain(int argc, char** argv);
 void              ProcessCommandLine();
 [[noreturn]] void ExitEditor(int failure);
 
+// The normal exit with a last word, written once the terminal is reset:
+// a terminal that keeps a screen of its own for the editor takes away
+// whatever was written on that screen when it gives the shell's back.
+[[noreturn]] void ExitEditorSaying(const char* text);
+
 // The formatter's way out when formats nest too deep: "MIRLFORMAT" on
 // the console and status 240, saving nothing (the swap file is still
 // removed and the terminal modes restored).

@@ -110,6 +110,12 @@ void TermReset()
     ConsoleFlush();
 }
 
+void TermResetAfterFailure()
+{
+    if (chosen_driver == &ansi_terminal_ops)
+        TermReset();
+}
+
 void TermPutByte(char byte)
 {
     ConsoleWriteByte(byte);

@@ -37,6 +37,11 @@ void InitTerminalSize();  // refuses a terminal too small, before touching it
 bool ChooseTerminal(const char* type, int lines, int columns);
 int  OpenTerminal();
 void TermReset();
+// The failure exit leaves the H19's screen as it stands, as the last
+// thing the user saw.  An ANSI terminal shows the editor on a screen of
+// its own, with a scrolling region set; it is reset, or the shell would
+// go on inside that screen.
+void TermResetAfterFailure();
 void TermPutChar(int c);
 int  TermCost(int operation);
 void RingBell();

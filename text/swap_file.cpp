@@ -14,7 +14,6 @@
 #include "core/command_loop.h"
 #include "core/startup.h"
 #include "display/format.h"
-#include "display/screen.h"
 #include "platform/swap.h"
 
 SwapAddress swap_next = 2;
@@ -64,8 +63,7 @@ void OpenSwapFile()
     if (swap_file < 0) {
         char text[300];
         Format(text, sizeof text, "%s?\n", chosen.c_str());
-        TypeString(text);
-        ExitEditor(0);
+        ExitEditorSaying(text);
     }
 }
 
