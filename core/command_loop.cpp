@@ -189,29 +189,36 @@ void EnterRecursiveEdit()
     RunCommandLoop(false);
 }
 
-void AbortCommand(const char* format, ...)
+namespace {
+
+// What every error shows before it unwinds: the message, and the bell
+// at the next redisplay.
+void PostAbortMessage(const char* format, va_list arguments)
 {
     if (format != nullptr) {
-        va_list arguments;
-        va_start(arguments, format);
         VFormat(message_text, message_size, format, arguments);
-        va_end(arguments);
         message_changed++;
     }
     RequestBell();
+}
+
+}  // namespace
+
+void AbortCommand(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    PostAbortMessage(format, arguments);
+    va_end(arguments);
     throw CommandUnwind{UnwindError};
 }
 
 void AbortWithReload(const char* format, ...)
 {
-    if (format != nullptr) {
-        va_list arguments;
-        va_start(arguments, format);
-        VFormat(message_text, message_size, format, arguments);
-        va_end(arguments);
-        message_changed++;
-    }
-    RequestBell();
+    va_list arguments;
+    va_start(arguments, format);
+    PostAbortMessage(format, arguments);
+    va_end(arguments);
     throw CommandUnwind{UnwindReload};
 }
 
