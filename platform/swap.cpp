@@ -181,6 +181,20 @@ long WriteAt(int handle, long long position, const char* buffer, size_t count)
     return static_cast<long>(done);
 }
 
+long ReadAt(int handle, long long position, char* buffer, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(handle, buffer + done, count - done, static_cast<off_t>(position + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
 bool FlushHeld()
 {
     if (held_count == 0)
@@ -259,16 +273,7 @@ long SwapFileRead(int handle, long long position, char* buffer, size_t count)
         if (position < held_end && end > held_start && !FlushHeld())
             return -1;
     }
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = pread(handle, buffer + done, count - done, static_cast<off_t>(position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<long>(done);
+    return ReadAt(handle, position, buffer, count);
 }
 
 long SwapFileWrite(int handle, long long position, const char* buffer, size_t count)
