@@ -41,6 +41,14 @@ protected:
         const char* home = std::getenv("HOME");
         had_home = home != nullptr;
         saved_home = home != nullptr ? home : "";
+        // The fixture's buffer comes back at the same address under the
+        // same name in the next test, so the editor would take it for
+        // the buffer an earlier test read a DOS file into: a failed read
+        // into it while empty makes it a buffer that has read nothing.
+        Load({""});
+        ReadFileAtPoint("never-read.txt");
+        DropText();
+        message_text[0] = '\0';
     }
 
     void TearDown() override
