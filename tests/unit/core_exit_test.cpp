@@ -10,9 +10,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/definitions.h"
 #include "core/startup.h"
 #include "display/screen.h"
 #include "display/terminal.h"
+#include "extended/macros.h"
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "text/buffer.h"
@@ -40,6 +42,17 @@ protected:
         if (chdir(directory.c_str()) != 0)
             std::abort();
         buffer_list = nullptr;  // nothing to save
+        // Start-up builds the tables and the keyboard macro as a new
+        // program would: what earlier tests of this process made of
+        // them would otherwise be counted twice or skip the allocation.
+        command_count = 0;
+        variable_count = 0;
+        macro_count = 0;
+        if (keyboard_macro != nullptr) {
+            PlatformRelease(keyboard_macro->body);
+            PlatformRelease(keyboard_macro);
+            keyboard_macro = nullptr;
+        }
     }
     // TypeString writes through the screen image.
     void StartScreen()
