@@ -62,8 +62,12 @@ protected:
         current_window = nullptr;
         first_window = nullptr;
         CloseSwapFile();
-        std::filesystem::current_path(previous_directory);
-        std::filesystem::remove_all(directory);
+        // Nothing here may throw before the directory is gone: a
+        // directory left in the temporary area outlives the run.
+        std::error_code ignored;
+        std::filesystem::current_path(previous_directory, ignored);
+        if (!directory.empty())
+            std::filesystem::remove_all(directory, ignored);
     }
 
     // Makes the buffer hold these lines, point at the start of the first.

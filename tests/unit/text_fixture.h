@@ -43,13 +43,13 @@ protected:
 
     void SetUp() override
     {
-        // The collector shows its message at once: a screen to show it on.
+        // The collector shows its message at once: a screen to show it
+        // on, the same one whatever terminal an earlier test chose.
         console_capture = &console_bytes;
-        if (screen_image == nullptr) {
-            ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
-            screen_lines = OpenTerminal();
-            ScreenInit();
-        }
+        ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
+        screen_lines = OpenTerminal();
+        ScreenInit();
+        console_bytes.clear();
         previous_directory = std::filesystem::current_path();
         std::string pattern = (std::filesystem::temp_directory_path() / "mirl-text-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -113,8 +113,12 @@ protected:
             setenv("TMPDIR", previous_tmpdir.c_str(), 1);
         else
             unsetenv("TMPDIR");
-        std::filesystem::current_path(previous_directory);
-        std::filesystem::remove_all(directory);
+        // Nothing here may throw before the directory is gone: a
+        // directory left in the temporary area outlives the run.
+        std::error_code ignored;
+        std::filesystem::current_path(previous_directory, ignored);
+        if (!directory.empty())
+            std::filesystem::remove_all(directory, ignored);
         console_capture = nullptr;
     }
 
