@@ -14,6 +14,7 @@
 #include "core/command_loop.h"
 #include "display/screen.h"
 #include "display/terminal.h"
+#include "display/terminal_driver.h"
 #include "extended/variables.h"
 #include "platform/console.h"
 
@@ -405,6 +406,9 @@ protected:
     std::vector<Shot> Session(const char* type)
     {
         std::vector<Shot> shots;
+        // The driver believes what the fresh model shows: normal video,
+        // no insertion, whatever the session or test before left.
+        term_state = TerminalState{};
         EXPECT_TRUE(ChooseTerminal(type, 25, 80));
         screen_lines = OpenTerminal();
         ScreenInit();

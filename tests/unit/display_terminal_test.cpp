@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "display/terminal_driver.h"
 #include "platform/console.h"
 
 namespace {
@@ -23,6 +24,10 @@ struct TerminalTest : ::testing::Test {
         bytes.clear();
     }
 
+    // The driver's belief about the console starts as a new program's:
+    // a reverse video asked for by an earlier test would otherwise
+    // come out on the next write after initialization.
+    void SetUp() override { term_state = TerminalState{}; }
     void TearDown() override { console_capture = nullptr; }
 
     // The bytes one motion sends from a given position.
