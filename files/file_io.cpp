@@ -92,6 +92,21 @@ BufferFormat& FormatOf(Buffer* buffer)
     return buffer_formats.back();
 }
 
+void NoteIncomplete();
+
+}  // namespace
+
+void ForgetFileFormat(Buffer* buffer)
+{
+    for (BufferFormat& format : buffer_formats)
+        if (format.buffer == buffer) {
+            format.crlf = false;
+            format.incomplete.clear();
+        }
+}
+
+namespace {
+
 void NoteIncomplete()
 {
     if (reading_buffer == nullptr || reading_identity == -1)

@@ -32,6 +32,11 @@ void OpenForWriting(const char* file_name, bool append);
 // replaced and never written through; false when it cannot be created.
 bool WriteEmergencyFile(const char* file_name);
 
+// A buffer record taken up afresh (a new buffer, or a killed one's
+// record reused) has read no file: no line-end kind, no file not read
+// whole, whatever its record held before.
+void ForgetFileFormat(Buffer* buffer);
+
 // Closes the file handle however the reading or writing is left: an
 // abort half-way leaves no file open and no unfinished replacement.
 struct FileHandleGuard {

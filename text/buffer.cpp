@@ -156,6 +156,7 @@ Buffer* GetBuffer(const char* file_name, const char* buffer_name)
     buffer->modes = default_modes;
     SetUnmodified(buffer);
     buffer->kind = BufferFile;
+    ForgetFileFormat(buffer);
     InitBufferText(buffer);
     return buffer;
 }

@@ -207,6 +207,12 @@ TEST_F(FileTest, ReusedRecordStartsAfresh)
     EXPECT_EQ(Write(file_name), -1);  // no question
     EXPECT_EQ(Get(file_name), std::string(511, 'L') + "\n");
     buffer.name = const_cast<char*>("test");
+
+    // The same again when the new buffer happens to get the old name.
+    Visit(original);
+    ForgetFileFormat(&buffer);  // what taking the record up again does
+    EXPECT_EQ(Write(file_name), -1);
+    EXPECT_EQ(Get(file_name), std::string(511, 'L') + "\n");
 }
 
 TEST_F(FileTest, MissingFileLeavesTheBufferEmpty)
