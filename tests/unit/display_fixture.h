@@ -17,6 +17,7 @@
 #include "extended/variables.h"
 #include "platform/console.h"
 #include "text_fixture.h"
+#include "screen_rows.h"
 
 // A screen on a captured console, the first window showing "Main", and
 // the keyboard replaced by a pipe the test writes keys into: the
@@ -135,24 +136,7 @@ protected:
         FetchLineBuffer();
     }
 
-    // The characters of a row of the image, up to its end.
-    static std::string Shown(int row)
-    {
-        const RowImage& image = screen_image[row];
-        std::string text;
-        for (const Cell* cell = image.cells; cell < image.end; cell++)
-            text += cell->ch;
-        return text;
-    }
 
-    // 'r' for each reverse cell, '.' for each normal one, over count cells.
-    static std::string Video(int row, int count)
-    {
-        std::string video;
-        for (int column = 0; column < count; column++)
-            video += screen_image[row].cells[column].reverse ? 'r' : '.';
-        return video;
-    }
 
     void TypeKeys(const std::string& keys)
     {

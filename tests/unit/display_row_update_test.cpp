@@ -10,6 +10,7 @@
 #include "display/terminal.h"
 #include "extended/variables.h"
 #include "platform/console.h"
+#include "screen_rows.h"
 
 namespace {
 
@@ -47,15 +48,6 @@ struct RowUpdateTest : ::testing::Test {
         SetOutputPosition(row, 0);
         PutString(text, false);
         ClearToEndOfLine();
-    }
-
-    static std::string Shown(int row)
-    {
-        const RowImage& image = screen_image[row];
-        std::string text;
-        for (const Cell* cell = image.cells; cell < image.end; cell++)
-            text += cell->ch;
-        return text;
     }
 
     // Cells from the row's end to its last cell are normal blanks.

@@ -11,6 +11,7 @@
 #include "display/terminal.h"
 #include "extended/variables.h"
 #include "platform/console.h"
+#include "screen_rows.h"
 
 namespace {
 
@@ -47,24 +48,7 @@ struct ScreenTest : ::testing::Test {
         PutString(text, standout);
     }
 
-    // The characters of a row of the image, up to its end.
-    static std::string Shown(int row)
-    {
-        const RowImage& image = screen_image[row];
-        std::string text;
-        for (const Cell* cell = image.cells; cell < image.end; cell++)
-            text += cell->ch;
-        return text;
-    }
 
-    // 'r' for each reverse cell, '.' for each normal one, across the row.
-    static std::string Video(int row, int count)
-    {
-        std::string video;
-        for (int column = 0; column < count; column++)
-            video += screen_image[row].cells[column].reverse ? 'r' : '.';
-        return video;
-    }
 };
 
 TEST_F(ScreenTest, UnchangedCellsAreNotSent)
