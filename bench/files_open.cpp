@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/pty.h"
+
 namespace {
 
 constexpr int time_limit_seconds = 300;
@@ -46,13 +48,10 @@ Figures Measure(const std::vector<std::string>& argv, const std::string& directo
                 const char* term)
 {
     Figures figures;
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+    std::string slave_name;
+    int master = OpenPtyMaster(&slave_name);
+    if (master < 0)
         return figures;
-    std::string slave_name = ptsname(master);
-    winsize size = {};
-    size.ws_row = 25;
-    size.ws_col = 80;
 
     timeval start, end;
     gettimeofday(&start, nullptr);
@@ -62,18 +61,8 @@ Figures Measure(const std::vector<std::string>& argv, const std::string& directo
         return figures;
     }
     if (pid == 0) {
-        setsid();
-        int slave = open(slave_name.c_str(), O_RDWR);
-        if (slave < 0)
+        if (!AttachToTerminal(slave_name, master))
             _exit(126);
-        ioctl(slave, TIOCSCTTY, 0);
-        ioctl(slave, TIOCSWINSZ, &size);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        if (slave > 2)
-            close(slave);
-        close(master);
         if (chdir(directory.c_str()) != 0)
             _exit(126);
         setenv("TERM", term, 1);

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/pty.h"
+
 namespace {
 
 constexpr int line_count = 2000;
@@ -50,13 +52,10 @@ struct Editor {
 
 bool Start(Editor& editor, const std::string& binary, const std::string& directory)
 {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+    std::string slave_path;
+    int master = OpenPtyMaster(&slave_path);
+    if (master < 0)
         return false;
-    const char* slave_name = ptsname(master);
-    if (slave_name == nullptr)
-        return false;
-    std::string slave_path = slave_name;
     int idle_pipe[2];
     if (pipe(idle_pipe) != 0)
         return false;
@@ -65,21 +64,8 @@ bool Start(Editor& editor, const std::string& binary, const std::string& directo
     if (pid < 0)
         return false;
     if (pid == 0) {
-        setsid();
-        int slave = open(slave_path.c_str(), O_RDWR);
-        if (slave < 0)
+        if (!AttachToTerminal(slave_path, master))
             _exit(127);
-        ioctl(slave, TIOCSCTTY, 0);
-        winsize size = {};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        ioctl(slave, TIOCSWINSZ, &size);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        if (slave > 2)
-            close(slave);
-        close(master);
         close(idle_pipe[0]);
         if (chdir(directory.c_str()) != 0)
             _exit(127);
