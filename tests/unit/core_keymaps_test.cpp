@@ -35,13 +35,7 @@ class Keymaps : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        command_count = 0;
-        variable_count = 0;
-        BuildDefinitionTables();
-        ClearKeymap(main_keymap);
-        ClearKeymap(prefix1_keymap);
-        ClearKeymap(prefix2_keymap);
-        InitBindings();
+        StartTablesAndBindings();
         test_keys.clear();
         key_source = TestKeySource;
         pending_key = -1;

@@ -16,6 +16,7 @@
 #include "display/terminal.h"
 #include "extended/macros.h"
 #include "text/buffer.h"
+#include "tests/unit/core_test_keys.h"
 
 namespace {
 
@@ -73,13 +74,7 @@ protected:
 
     void SetUp() override
     {
-        command_count = 0;
-        variable_count = 0;
-        BuildDefinitionTables();
-        ClearKeymap(main_keymap);
-        ClearKeymap(prefix1_keymap);
-        ClearKeymap(prefix2_keymap);
-        InitBindings();
+        StartTablesAndBindings();
         main_keymap['r'] = &probes[0];
         main_keymap['d'] = &probes[1];
         main_keymap['e'] = &probes[2];
