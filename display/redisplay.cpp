@@ -132,12 +132,13 @@ void FormatRow(int shift, const char* source, char* row)
         } else {
             count = CharCells(static_cast<unsigned char>(*p), cells);
         }
+        // A character of two cells or a tab may run past the last column;
+        // its cells there are counted but not stored, and the mark below
+        // takes the last cell.
         for (int n = 0; n < count; n++, produced++) {
-            if (produced < shift)
+            if (produced < shift || kept == screen_columns)
                 continue;
             row[kept++] = *p == '\t' ? ' ' : cells[n];
-            if (kept == screen_columns)
-                break;
         }
         if (produced - shift >= screen_columns) {
             row[screen_columns - 1] = '!';
