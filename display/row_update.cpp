@@ -167,9 +167,12 @@ void InsertCharsAt(int row, int column, int count, const char* text)
         insert_mode_on = true;
     }
     WriteText(text + column, text + column + count - 1);
-    // cursor_column stays at column although the console cursor is count
-    // cells further right: the next MoveTo anywhere else then reaches the
-    // driver, which knows the true place, and leaves insert mode first.
+    // The console cursor now stands after the inserted characters, and so
+    // must the record: a record left at the insertion column would make a
+    // later move back there send nothing, and the next insertion would
+    // land one cell off.  Insert mode stays on for a further insertion in
+    // the row; any other write leaves it first (MoveTo, TtyPutChar).
+    cursor_column = column + count;
 }
 
 void DeleteCharsAt(int row, int column, int count)

@@ -49,14 +49,23 @@ void ScreenInit()
     ClearScreen();
 }
 
-void MoveTo(int row, int column)
+// Insert mode is left even when the cursor is already in place: what
+// follows a move is a write over the cells there, or a clear, never an
+// insertion (which switches the mode on again itself).  Leaving it sends
+// nothing; the driver only brackets its next write differently.
+static void LeaveInsertMode()
 {
-    if (row == cursor_row && column == cursor_column)
-        return;
     if (insert_mode_on) {
         terminal_ops.TermSetInsertMode(0);
         insert_mode_on = false;
     }
+}
+
+void MoveTo(int row, int column)
+{
+    LeaveInsertMode();
+    if (row == cursor_row && column == cursor_column)
+        return;
     terminal_ops.TermMoveCursor(row, column);
     cursor_row = row;
     cursor_column = column;
@@ -179,13 +188,9 @@ void ClearScreen()
     }
     terminal_ops.TermClearScreen();
     // The clear homes the console cursor but not the driver's record of
-    // it.  The move is made whatever this layer believes, so that after
-    // a character insertion (which leaves cursor_column behind the true
-    // cursor) both records are home again.
-    if (insert_mode_on) {
-        terminal_ops.TermSetInsertMode(0);
-        insert_mode_on = false;
-    }
+    // it.  The move is made whatever this layer believes, so that both
+    // records are home again.
+    LeaveInsertMode();
     terminal_ops.TermMoveCursor(0, 0);
     cursor_row = 0;
     cursor_column = 0;
@@ -234,6 +239,9 @@ void ScreenDeleteLines(int count, int top, int bottom)
 void TtyPutChar(int c)
 {
     if ((c & 127) >= 32) {
+        // A character written where the cursor already stands after an
+        // insertion must replace the cell there, not push it along.
+        LeaveInsertMode();
         TermPutChar(c);
         return;
     }

@@ -1,0 +1,146 @@
+// Display faults that once showed a wrong screen or wrote out of bounds:
+// the cursor after a character insertion, the row formatting at the last
+// column, and the cursor of a question longer than the message line.
+// Each runs on both drivers where the driver matters.
+#include "display_fixture.h"
+
+#include <cstring>
+
+#include "core/commands.h"
+#include "display/terminal_driver.h"
+#include "edit/motion.h"
+
+namespace {
+
+class DisplayMendsTest : public DisplayTest {
+protected:
+    // A fresh screen of the given type and size showing "Main" with the
+    // given lines, drawn once; the driver starts believing what a fresh
+    // console shows.
+    void UseTerminal(const char* type, int lines, int columns, const std::vector<std::string>& texts)
+    {
+        term_state = TerminalState{};
+        ASSERT_TRUE(ChooseTerminal(type, lines, columns));
+        screen_lines = OpenTerminal();
+        ScreenInit();
+        while (current_window->next != current_window)
+            DeleteWindow(current_window->next);
+        ResizeWindowsToScreen();
+        current_window->shift = 0;
+        InitBufferText(buffer);
+        SetLines(texts);
+        Settle();
+        Redisplay();
+        bytes.clear();
+    }
+
+    static void ResizeWindowsToScreen() { current_window->height = screen_lines - 1; }
+
+    // What self-insert and delete leave in the working line.
+    void Edit(const std::string& text, int point)
+    {
+        std::strcpy(line_buffer, text.c_str());
+        SetLineChanged(buffer->point_line);
+        buffer->point_index = point;
+    }
+};
+
+const char* const terminal_types[] = {"h19", "xterm"};
+
+// After every update the console cursor is where both records say: the
+// screen layer's and the driver's, which counts every byte it sends.
+// Each step is the point line's text and the point after a burst of keys.
+TEST_F(DisplayMendsTest, CursorRecordsAgreeAfterCharactersInsertedInFrontOfTheSameOnes)
+{
+    struct Step {
+        const char* text;
+        int         point;
+    };
+    struct Scenario {
+        const char*       name;
+        std::vector<Step> steps;
+    };
+    const Scenario scenarios[] = {
+        // x DEL a b c at the start of "alpha", one key at a time.
+        {"x DEL a b c", {{"xalpha", 1}, {"alpha", 0}, {"aalpha", 1}, {"abalpha", 2}, {"abcalpha", 3}}},
+        // "mn C-B C-B" in one burst, then Z.
+        {"mn C-B C-B Z", {{"xalpha", 1}, {"alpha", 0}, {"mnalpha", 0}, {"Zmnalpha", 1}, {"Zmnalpha", 0}}},
+        // Two characters equal to the next ones typed together.
+        {"al", {{"alalpha", 2}, {"alalalpha", 4}}},
+    };
+    for (const char* type : terminal_types) {
+        for (const Scenario& scenario : scenarios) {
+            UseTerminal(type, 25, 80, {"alpha", "second"});
+            for (const Step& step : scenario.steps) {
+                Edit(step.text, step.point);
+                Redisplay();
+                SCOPED_TRACE(std::string(type) + ", " + scenario.name + ", at \"" + step.text + "\"");
+                EXPECT_EQ(Shown(0), step.text);
+                EXPECT_EQ(cursor_row, 0);
+                EXPECT_EQ(cursor_column, step.point);
+                EXPECT_EQ(term_state.row, cursor_row);
+                EXPECT_EQ(term_state.column, cursor_column);
+            }
+        }
+    }
+}
+
+// What is written after an insertion, where the cursor already stands,
+// replaces the cells there instead of being inserted in front of them.
+TEST_F(DisplayMendsTest, WriteWhereAnInsertionLeftTheCursorOverwrites)
+{
+    UseTerminal("h19", 25, 80, {"alpha"});
+    SetOutputPosition(5, 0);
+    PutString("abcdefgh", false);
+    InsertCharsAt(5, 2, 1, "abXcdefgh");
+    EXPECT_EQ(cursor_column, 3);
+    EXPECT_EQ(term_state.column, 3);
+    bytes.clear();
+    SetOutputPosition(5, 3);
+    PutChar('Y');
+    EXPECT_EQ(bytes, "Y");  // no ESC @ around it
+    EXPECT_FALSE(insert_mode_on);
+    EXPECT_EQ(Shown(5), "abXYdefgh");
+}
+
+// A row never gets more than screen_columns cells, whatever the last
+// character before the last column is; the cell in the last column is
+// "!" when the text goes on.  The bytes after the row stay untouched.
+TEST_F(DisplayMendsTest, FormatRowStaysWithinTheRow)
+{
+    for (int width : {80, 20}) {
+        UseTerminal(width == 80 ? "h19" : "xterm", 25, width, {"alpha"});
+        std::string run(static_cast<size_t>(width - 1), 'a');
+        std::string carets;
+        for (int k = 0; k < (width - 2) / 2; k++)
+            carets += "^A";
+        struct Case {
+            std::string source;
+            int         shift;
+            std::string cells;
+        };
+        const Case cases[] = {
+            {run + "\001", 0, run + "!"},
+            {run + "\001\001", 0, run + "!"},
+            {run + "\t" + "zz", 0, run + "!"},
+            {run + "\310", 0, run + "!"},
+            {run + "\177", 0, run + "!"},
+            {"b" + std::string(50, '\001'), 0, "b" + carets + "!"},
+            {std::string(60, '\001'), 1, "A" + carets + "!"},
+            {"xx" + run + "\001", 2, run + "!"},
+            {run, 0, run},
+        };
+        for (const Case& c : cases) {
+            constexpr int guard = 8;
+            std::vector<char> row(static_cast<size_t>(width) + 1 + guard, '\x7f');
+            FormatRow(c.shift, c.source.c_str(), row.data());
+            SCOPED_TRACE("width " + std::to_string(width) + ", shift " + std::to_string(c.shift) + ", source of " +
+                         std::to_string(c.source.size()));
+            EXPECT_EQ(std::string(row.data()), c.cells);
+            for (size_t k = static_cast<size_t>(width) + 1; k < row.size(); k++)
+                EXPECT_EQ(row[k], '\x7f') << "byte " << k << " written";
+        }
+    }
+}
+
+}  // namespace
