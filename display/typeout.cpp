@@ -104,12 +104,19 @@ void TypeoutEnd()
     typeout_mode = 0;
 }
 
+// The rows are cleared now even while input waits (a key handed back by
+// a listing is input, and C-L is often typed ahead): the rows are then
+// recorded as blank, so a clear put off would leave whatever the console
+// showed there, a listing's lines past the buffer's end among it.
 void ClearRows(int first_row, int last_row)
 {
+    int16_t waiting = input_waiting;
+    input_waiting = 0;
     for (int row = first_row; row <= last_row; row++) {
         SetOutputPosition(row, 0);
         ClearToEndOfLine();
         desired_rows[row].line = nullptr;
         ForgetRow(row);
     }
+    input_waiting = waiting;
 }
