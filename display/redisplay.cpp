@@ -471,7 +471,13 @@ void Redisplay()
     redraw_mode_lines = 0;
 
     if (prompt_column != 0) {
-        MoveTo(screen_lines - 1, StringColumn(message_text, prompt_column));
+        // The message line shows text up to column screen_columns - 3 and
+        // the continuation mark after it; a cursor further on in a long
+        // answer waits in the mark's column, the last one the text uses.
+        int column = StringColumn(message_text, prompt_column);
+        if (column > screen_columns - 2)
+            column = screen_columns - 2;
+        MoveTo(screen_lines - 1, column);
         FlushOutput();
     } else {
         PlaceCursor();

@@ -64,6 +64,9 @@ static void LeaveInsertMode()
 void MoveTo(int row, int column)
 {
     LeaveInsertMode();
+    // No column lies past the screen's edge, for the console or for
+    // either driver; this record follows them, whatever a caller asks.
+    column = std::clamp(column, 0, screen_columns - 1);
     if (row == cursor_row && column == cursor_column)
         return;
     terminal_ops.TermMoveCursor(row, column);

@@ -25,6 +25,20 @@ constexpr double pad_delete_char = 1.0;
 // The last cell of the 24th line: writing there would scroll the screen.
 constexpr int last_window_row = 23;
 constexpr int last_column = 79;
+constexpr int message_row = 24;
+
+// After a character in the last column of a window row the console may
+// have wrapped to the next row or stayed; the row is then unknown and
+// the next motion is an absolute one.  The 25th line keeps its cursor.
+constexpr int unknown_row = -1;
+
+void AdvanceColumn()
+{
+    if (term_state.column < last_column)
+        term_state.column++;
+    else if (term_state.row != message_row)
+        term_state.row = unknown_row;
+}
 
 void TermHighlight(bool force_normal)
 {
@@ -39,11 +53,19 @@ void TermHighlight(bool force_normal)
 void H19MoveCursor(int row, int column)
 {
     TermHighlight(true);
+    // The console has no column past its last one; an address byte for
+    // one would soon be 127 or more.
+    column = column < 0 ? 0 : column > last_column ? last_column : column;
     int current_row = term_state.row;
     int current_column = term_state.column;
     if (row == current_row && column == current_column)
         return;
-    if (row == current_row || column == current_column) {
+    if (current_row == unknown_row) {
+        if (row == 0 && column == 0)
+            TermPrintf("\033H");
+        else
+            TermPrintf("\033Y%c%c", 32 + row, 32 + column);
+    } else if (row == current_row || column == current_column) {
         if (column + 1 == current_column)
             TermPutByte('\b');
         else if (column - 1 == current_column)
@@ -126,7 +148,7 @@ void H19WriteRange(const char* first, const char* last)
         if (AtLastCell())
             break;
         TermPutByte(*p);
-        term_state.column++;
+        AdvanceColumn();
     }
     if (bracketed)
         TermPrintf("\033O");
@@ -138,10 +160,12 @@ void H19WriteSpaces(int count)
     bool bracketed = term_state.insert_char_mode == 1;
     if (bracketed)
         TermPrintf("\033@");
+    int start_row = term_state.row;
     int start_column = term_state.column;
-    term_state.column += count;
+    for (int i = 0; i < count; i++)
+        AdvanceColumn();
     for (int i = 0; i < count; i++) {
-        if (term_state.row == last_window_row && start_column + i >= last_column)
+        if (start_row == last_window_row && start_column + i >= last_column)
             break;
         TermPutByte(' ');
     }

@@ -143,4 +143,83 @@ TEST_F(DisplayMendsTest, FormatRowStaysWithinTheRow)
     }
 }
 
+// Every address the H19 driver sends: the row and column bytes of each
+// ESC Y in the bytes.
+std::vector<int> AddressBytes(const std::string& bytes)
+{
+    std::vector<int> found;
+    for (size_t k = 0; k + 3 < bytes.size(); k++)
+        if (bytes[k] == '\033' && bytes[k + 1] == 'Y') {
+            found.push_back(static_cast<unsigned char>(bytes[k + 2]));
+            found.push_back(static_cast<unsigned char>(bytes[k + 3]));
+        }
+    return found;
+}
+
+// A question whose answer runs past the message line: the cursor stays in
+// the last column the text uses (the continuation mark's), whether the
+// answer grows a key at a time or jumps, on both drivers and sizes.
+TEST_F(DisplayMendsTest, PromptCursorStaysInTheLastColumnTheTextUses)
+{
+    struct Size {
+        const char* type;
+        int         columns;
+    };
+    const Size sizes[] = {{"h19", 80}, {"xterm", 80}, {"xterm", 30}};
+    const std::string prompt = ": find-file ";
+    for (const Size& size : sizes) {
+        UseTerminal(size.type, 25, size.columns, {"alpha"});
+        for (int answer : {0, 30, 64, 65, 66, 67, 68, 69, 70, 71, 90, 120, 131, 66, 10, 131, 0}) {
+            std::string text = prompt + std::string(static_cast<size_t>(answer), 'a');
+            Message(text.c_str());
+            prompt_column = static_cast<int16_t>(text.size());
+            Redisplay();
+            int wanted = std::min(StringColumn(message_text, prompt_column), screen_columns - 2);
+            SCOPED_TRACE(std::string(size.type) + " " + std::to_string(size.columns) + ", answer of " +
+                         std::to_string(answer));
+            EXPECT_EQ(cursor_row, screen_lines - 1);
+            EXPECT_EQ(cursor_column, wanted);
+            EXPECT_EQ(term_state.row, cursor_row);
+            EXPECT_EQ(term_state.column, cursor_column);
+            if (size.type[0] == 'h') {
+                for (int byte : AddressBytes(bytes))
+                    EXPECT_LT(byte, 127);
+            }
+            bytes.clear();
+        }
+        prompt_column = 0;
+    }
+}
+
+// The H19 driver's own record never leaves the screen: a move past the
+// last column goes to it, and after a character written in the last
+// column of a window row (where the console may wrap) the next move is
+// an absolute one.  The 25th line keeps its cursor in the last column.
+TEST_F(DisplayMendsTest, H19DriverRecordsNoColumnOffTheScreen)
+{
+    UseTerminal("h19", 25, 80, {"alpha"});
+    terminal_ops.TermMoveCursor(24, 0);
+    bytes.clear();
+    terminal_ops.TermMoveCursor(24, 120);
+    EXPECT_EQ(bytes, "\033Y8o");  // column 79
+    EXPECT_EQ(term_state.column, 79);
+    terminal_ops.TermMoveCursor(24, 200);
+    EXPECT_EQ(bytes, "\033Y8o");
+
+    terminal_ops.TermMoveCursor(5, 77);
+    terminal_ops.TermWriteRange("abcd", "abcd" + 3);
+    EXPECT_LE(term_state.column, 79);
+    bytes.clear();
+    terminal_ops.TermMoveCursor(5, 70);
+    EXPECT_EQ(bytes, "\033Y%f");
+
+    terminal_ops.TermMoveCursor(24, 78);
+    terminal_ops.TermWriteRange("xy", "xy" + 1);
+    EXPECT_EQ(term_state.row, 24);
+    EXPECT_EQ(term_state.column, 79);
+    bytes.clear();
+    terminal_ops.TermMoveCursor(24, 78);
+    EXPECT_EQ(bytes, "\b");
+}
+
 }  // namespace
