@@ -4,7 +4,9 @@
 // Each runs on both drivers where the driver matters.
 #include "display_fixture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "core/commands.h"
 #include "display/terminal_driver.h"
@@ -81,6 +83,39 @@ TEST_F(DisplayMendsTest, CursorRecordsAgreeAfterCharactersInsertedInFrontOfTheSa
                 EXPECT_EQ(term_state.row, cursor_row);
                 EXPECT_EQ(term_state.column, cursor_column);
             }
+        }
+    }
+}
+
+// The same agreement over many edits of a line, from a fixed seed: runs
+// of characters typed or deleted at a random point, often the same
+// characters as those next to them, each run redisplayed once.
+TEST_F(DisplayMendsTest, CursorRecordsAgreeOverRandomEditsOfALine)
+{
+    for (const char* type : terminal_types) {
+        UseTerminal(type, 25, 80, {"abcabcabc", "second"});
+        std::mt19937 random(9);
+        std::string text = "abcabcabc";
+        int point = 0;
+        for (int step = 0; step < 400; step++) {
+            int run = static_cast<int>(random() % 4) + 1;
+            point = static_cast<int>(random() % (text.size() + 1));
+            int length = static_cast<int>(text.size());
+            if (random() % 3 == 0 && length > 0) {
+                point = std::min(point, length - 1);
+                text.erase(static_cast<size_t>(point), static_cast<size_t>(std::min(run, length - point)));
+            } else if (text.size() < 60) {
+                static const char letters[] = "abc ";
+                for (int k = 0; k < run; k++)
+                    text.insert(text.begin() + point++, letters[random() % 4]);
+            }
+            Edit(text, point);
+            Redisplay();
+            SCOPED_TRACE(std::string(type) + ", step " + std::to_string(step) + ": \"" + text + "\"");
+            ASSERT_EQ(Shown(0), text);
+            ASSERT_EQ(cursor_column, point);
+            ASSERT_EQ(term_state.row, cursor_row);
+            ASSERT_EQ(term_state.column, cursor_column);
         }
     }
 }
