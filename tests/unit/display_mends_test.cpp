@@ -257,4 +257,28 @@ TEST_F(DisplayMendsTest, H19DriverRecordsNoColumnOffTheScreen)
     EXPECT_EQ(bytes, "\b");
 }
 
+// C-L handed back by a listing arrives as input already waiting: the
+// window's rows are cleared all the same, and the next redisplay shows
+// the buffer and nothing of the listing below its end.
+TEST_F(DisplayMendsTest, RedrawRightAfterAListingShowsOnlyTheBuffer)
+{
+    for (const char* type : terminal_types) {
+        UseTerminal(type, 25, 80, {"one", "two"});
+        TypeoutBegin(false);
+        for (const char* text : {"first listed", "second listed", "third listed", "fourth listed"})
+            TypeoutLine(text);
+        argument_given = 0;
+        input_waiting = 1;
+        RedrawDisplay();
+        input_waiting = 0;
+        Redisplay();
+        SCOPED_TRACE(type);
+        EXPECT_EQ(Shown(0), "one");
+        EXPECT_EQ(Shown(1), "two");
+        EXPECT_EQ(Shown(2), "");
+        EXPECT_EQ(Shown(3), "");
+        EXPECT_EQ(Shown(23), "    MIRL (NORMAL)   Buffer: Main   [No file] ");
+    }
+}
+
 }  // namespace
