@@ -110,7 +110,10 @@ void TypeoutEnd()
 // showed there, a listing's lines past the buffer's end among it.
 void ClearRows(int first_row, int last_row)
 {
-    int16_t waiting = input_waiting;
+    struct Restore {
+        int16_t saved = input_waiting;
+        ~Restore() { input_waiting = saved; }
+    } restore;
     input_waiting = 0;
     for (int row = first_row; row <= last_row; row++) {
         SetOutputPosition(row, 0);
@@ -118,5 +121,4 @@ void ClearRows(int first_row, int last_row)
         desired_rows[row].line = nullptr;
         ForgetRow(row);
     }
-    input_waiting = waiting;
 }
