@@ -103,8 +103,17 @@ void ReadFile()
 void InsertFile()
 {
     std::string name = AskFileName(current_buffer->file_name);
-    ReadFileAtPoint(name.c_str());
-    SetModified(current_buffer);
+    Buffer* buffer = current_buffer;
+    // An insertion that ends in an abort part-way has still changed the
+    // text.
+    try {
+        ReadFileAtPoint(name.c_str());
+    } catch (const CommandUnwind&) {
+        if (file_text_changed)
+            SetModified(buffer);
+        throw;
+    }
+    SetModified(buffer);
 }
 
 void WriteCurrentFile()
