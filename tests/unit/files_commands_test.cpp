@@ -142,6 +142,33 @@ TEST_F(FileCommandTest, AppendRegionAddsAtTheEnd)
     EXPECT_EQ(Get("new.txt"), "ne\ntwo\nth");
 }
 
+// The buffer's own file holds the buffer no more once a region is
+// written over it or added to it: the buffer is modified, so leaving
+// asks first.  Writing the region over it asks as over any file.
+TEST_F(FileCommandTest, RegionOntoTheBuffersOwnFile)
+{
+    LoadWithRegion();
+    Put("own.txt", "one\ntwo\nthree\n");
+    SetBufferFileName(&buffer, "own.txt");
+    SetFileId(&buffer);
+    EXPECT_EQ(Answer(WriteRegion, "own.txt\rn\r"), UnwindError);
+    EXPECT_EQ(Get("own.txt"), "one\ntwo\nthree\n");
+    EXPECT_EQ(buffer.modified, 0);
+    EXPECT_EQ(Answer(WriteRegion, "own.txt\ry\r"), -1) << message_text;
+    EXPECT_EQ(Get("own.txt"), "ne\ntwo\nth");
+    EXPECT_EQ(buffer.modified, 1);
+
+    SetUnmodified(&buffer);
+    EXPECT_EQ(Answer(AppendRegion, "own.txt\r"), -1) << message_text;  // no question
+    EXPECT_EQ(Get("own.txt"), "ne\ntwo\nthne\ntwo\nth");
+    EXPECT_EQ(buffer.modified, 1);
+
+    // Another file changes nothing of the buffer.
+    SetUnmodified(&buffer);
+    EXPECT_EQ(Answer(AppendRegion, "other.txt\r"), -1);
+    EXPECT_EQ(buffer.modified, 0);
+}
+
 // An insertion cut short (here by a full swap file) still changed the
 // text: the buffer is modified, the point line's tail is kept after
 // what was inserted, and the marks after the point went with it.
