@@ -451,11 +451,11 @@ Line* AddLineAfter(Buffer* buffer, Line* after, const char* text)
 
 void InsertFileLines(const char* file_name)
 {
+    file_text_changed = false;
+    insertion_whole = false;
     SaveLineBuffer();
     file_lines = 0;
     file_chars = 0;
-    file_text_changed = false;
-    insertion_whole = false;
     FormatMessage("\"%s\"", file_name);
     UpdateMessageLine();
 
@@ -479,11 +479,12 @@ void InsertFileLines(const char* file_name)
     char area[line_buffer_size];
     int  result = ReadFileLine(area);
     char first[line_buffer_size];
-    std::strcpy(first, head);
-    if (start_index == 0)
+    if (start_index == 0) {
         std::strcpy(first, area);
-    else
+    } else {
+        std::strcpy(first, head);
         CopyWithLimit(first, start_index, area);
+    }
     int first_end = int(std::strlen(first));
 
     if (result != 0 && CopyFits(first_end, tail.size())) {
