@@ -53,8 +53,10 @@ void WriteRegionTo(bool append)
     if (mark == nullptr)
         AbortCommand("No mark");
     std::string name = Cut(AskFileName(nullptr));
-    if (!append)
-        ConfirmOverwrite(name.c_str());
+    // A region over the buffer's own file leaves the file holding less
+    // than the buffer, so it is asked about as over any other file.
+    if (!append && FileId(name.c_str()).known)
+        ConfirmOrAbort("\"%s\" already exist; are you sure? ", name.c_str());
     FileHandleGuard guard;
     OpenForWriting(name.c_str(), append);
     FormatMessage("\"%s\"", name.c_str());
@@ -67,6 +69,9 @@ void WriteRegionTo(bool append)
     WriteLines(line1, index1, line2, index2);
     FormatMessage("\"%s\" %d lines %D characters", name.c_str(), file_lines, long(file_chars));
     CloseFileHandle();
+    // The buffer's own file no longer holds what the buffer does.
+    if (current_buffer->file_name != nullptr && SameFile(FileId(name.c_str()), FileId(current_buffer->file_name)))
+        SetModified(current_buffer);
 }
 
 // The current buffer saved from a dying editor: in the current
@@ -103,8 +108,17 @@ void ReadFile()
 void InsertFile()
 {
     std::string name = AskFileName(current_buffer->file_name);
-    ReadFileAtPoint(name.c_str());
-    SetModified(current_buffer);
+    Buffer* buffer = current_buffer;
+    // An insertion that ends in an abort part-way has still changed the
+    // text.
+    try {
+        ReadFileAtPoint(name.c_str());
+    } catch (const CommandUnwind&) {
+        if (file_text_changed)
+            SetModified(buffer);
+        throw;
+    }
+    SetModified(buffer);
 }
 
 void WriteCurrentFile()

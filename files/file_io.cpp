@@ -8,14 +8,15 @@
 // Each buffer remembers which kind it came from.
 //
 // A buffer that did not get the whole of a file (a line too long, NUL
-// bytes dropped) also remembers that, so it cannot replace the file on
-// disk without the user saying so: the rest of the file would be lost.
+// bytes dropped, bytes after a DOS file's ^Z, a file there that would
+// not open, a read that failed or was cut short) also remembers that,
+// so it cannot replace the file on disk without the user saying so:
+// the rest of the file would be lost.
 #include "files/file_io.h"
 
 #include <cstring>
 #include <deque>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/command_loop.h"
@@ -30,7 +31,8 @@
 #include "text/swap_file.h"
 
 int     file_lines = 0;
-int32_t file_chars = 0;
+int64_t file_chars = 0;
+bool    file_text_changed = false;
 
 namespace {
 
@@ -61,8 +63,12 @@ std::string replace_name;       // what it becomes: the file, or the one a link 
 
 // Where an incomplete read is noted: the buffer being read into and
 // the identity of the file being read.
-Buffer*   reading_buffer = nullptr;
-long long reading_identity = -1;
+Buffer*      reading_buffer = nullptr;
+FileIdentity reading_identity = no_file_identity;
+
+// Whether the last InsertFileLines got to the end of what it read: an
+// abort before that leaves the file not read whole.
+bool insertion_whole = false;
 
 // What a buffer knows of the files it was read from.  Buffer records
 // are reused after kill-buffer, so an entry also holds the name its
@@ -72,7 +78,7 @@ struct BufferFormat {
     Buffer*                buffer;
     std::string            name;
     bool                   crlf;
-    std::vector<long long> incomplete;  // identities of files not read whole
+    std::vector<FileIdentity> incomplete;  // files not read whole
 };
 std::deque<BufferFormat> buffer_formats;  // a deque: a reference stays good as records are added
 
@@ -94,6 +100,14 @@ BufferFormat& FormatOf(Buffer* buffer)
 
 void NoteIncomplete();
 
+FileIdentity IdentityOfHandle(int handle)
+{
+    FileIdentity identity{true, 0, 0};
+    if (!HandleDeviceAndInode(handle, &identity.device, &identity.inode))
+        return no_file_identity;
+    return identity;
+}
+
 }  // namespace
 
 void ForgetFileFormat(Buffer* buffer)
@@ -107,15 +121,21 @@ void ForgetFileFormat(Buffer* buffer)
 
 namespace {
 
+void NoteIncomplete(Buffer* buffer, FileIdentity file)
+{
+    if (buffer == nullptr || !file.known)
+        return;
+    std::vector<FileIdentity>& list = FormatOf(buffer).incomplete;
+    for (const FileIdentity& identity : list)
+        if (SameFile(identity, file))
+            return;
+    list.push_back(file);
+}
+
+// The file being read loses some of its text on the way in.
 void NoteIncomplete()
 {
-    if (reading_buffer == nullptr || reading_identity == -1)
-        return;
-    std::vector<long long>& list = FormatOf(reading_buffer).incomplete;
-    for (long long identity : list)
-        if (identity == reading_identity)
-            return;
-    list.push_back(reading_identity);
+    NoteIncomplete(reading_buffer, reading_identity);
 }
 
 // The kind of a file is its first line end's: CR LF makes it a DOS file.
@@ -142,6 +162,9 @@ bool Refill()
         return false;
     long got = FileRead(file_handle, file_buffer, file_read_size);
     if (got <= 0) {
+        // An error ends the reading, not the file.
+        if (got < 0)
+            NoteIncomplete();
         file_ended = true;
         return false;
     }
@@ -183,12 +206,6 @@ inline int PeekByte()
     return static_cast<unsigned char>(file_buffer[file_position]);
 }
 
-void StoreLine(Line* line, const char* text)
-{
-    SetLineText(line, text);
-    SetLineChanged(line);
-}
-
 // Writing ------------------------------------------------------------
 
 void FlushFileBuffer()
@@ -226,24 +243,24 @@ void PutLineEnd()
 
 // The identity a file had before it was replaced now belongs to the
 // new file, in every buffer that knew it.
-void MoveIdentity(long long old_identity, long long new_identity)
+void MoveIdentity(FileIdentity old_identity, FileIdentity new_identity)
 {
-    if (old_identity == -1 || old_identity == new_identity)
+    if (!old_identity.known || SameFile(old_identity, new_identity))
         return;
     for (Buffer* buffer = buffer_list; buffer != nullptr; buffer = buffer->next)
-        if (buffer->file_id == old_identity)
+        if (SameFile(buffer->file_id, old_identity))
             buffer->file_id = new_identity;
     for (BufferFormat& format : buffer_formats)
-        for (long long& identity : format.incomplete)
-            if (identity == old_identity)
+        for (FileIdentity& identity : format.incomplete)
+            if (SameFile(identity, old_identity))
                 identity = new_identity;
 }
 
-void ForgetIncomplete(Buffer* buffer, long long identity)
+void ForgetIncomplete(Buffer* buffer, FileIdentity identity)
 {
-    std::vector<long long>& list = FormatOf(buffer).incomplete;
+    std::vector<FileIdentity>& list = FormatOf(buffer).incomplete;
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == identity) {
+        if (SameFile(list[i], identity)) {
             list.erase(list.begin() + long(i));
             return;
         }
@@ -283,11 +300,12 @@ void WriteOpenBuffer(const char* file_name)
 
 // Reading ------------------------------------------------------------
 
-long long FileId(const char* name)
+FileIdentity FileId(const char* name)
 {
-    if (name == nullptr || name[0] == '\0')
-        return -1;
-    return FileIdentity(name);
+    FileIdentity identity{true, 0, 0};
+    if (name == nullptr || name[0] == '\0' || !FileDeviceAndInode(name, &identity.device, &identity.inode))
+        return no_file_identity;
+    return identity;
 }
 
 void CloseFileHandle()
@@ -305,7 +323,7 @@ void CloseFileHandle()
     file_left = 0;
     file_ended = false;
     reading_buffer = nullptr;
-    reading_identity = -1;
+    reading_identity = no_file_identity;
 }
 
 bool OpenFileForReading(const char* file_name)
@@ -332,12 +350,16 @@ int ReadFileLine(char* target)
                 run = room;
             std::memcpy(target + stored, file_buffer + file_position, run);
             stored += int(run);
-            file_chars += int32_t(run);
+            file_chars += int64_t(run);
             file_position += int(run);
             file_left -= int(run);
         }
         int ch = NextByte();
         if (ch < 0 || (ch == ctrl_z && file_crlf)) {
+            // What follows a DOS file's ^Z is never read: unless the ^Z
+            // is the last byte, the file is not read whole.
+            if (ch == ctrl_z && PeekByte() >= 0)
+                NoteIncomplete();
             target[stored] = '\0';
             CloseFileHandle();
             return -1;
@@ -373,12 +395,17 @@ void ReadFileAtPoint(const char* file_name)
     // it; inserting into text keeps the kind the text already has.
     bool empty = buffer->first_line == buffer->last_line && line_buffer[0] == '\0';
     if (!OpenFileForReading(file_name)) {
-        buffer->file_id = -1;
+        buffer->file_id = no_file_identity;
         if (empty) {
             BufferFormat& format = FormatOf(buffer);
             format.crlf = false;
             format.incomplete.clear();
         }
+        // A file that is there but would not open (no permission to
+        // read it) was not read: writing over it asks first.  Anything
+        // else that is there (a directory, a FIFO) is never written.
+        if (FileIsRegular(file_name))
+            NoteIncomplete(buffer, FileId(file_name));
         FormatMessage("Couldn't %s \"%s\"", "open", file_name);
         return;
     }
@@ -390,16 +417,42 @@ void ReadFileAtPoint(const char* file_name)
         format.crlf = file_crlf;
         format.incomplete.clear();
     }
+    FileIdentity identity = IdentityOfHandle(file_handle);
     reading_buffer = buffer;
-    reading_identity = FileHandleIdentity(file_handle);
-    InsertFileLines(file_name);
+    reading_identity = identity;
+    try {
+        InsertFileLines(file_name);
+    } catch (const CommandUnwind&) {
+        // Cut short (a full swap file, an I/O error): the buffer holds
+        // only part of the file.  A refusal that changed nothing leaves
+        // text and file as they were to each other.
+        if (!insertion_whole && (file_text_changed || empty))
+            NoteIncomplete(buffer, identity);
+        throw;
+    }
     MovePoint(at);
     FetchLineBuffer();
     CloseFileHandle();
 }
 
+namespace {
+
+// The text is stored before the record is taken: a swap file too full
+// for it ends the command with no record in the list that has no text.
+Line* AddLineAfter(Buffer* buffer, Line* after, const char* text)
+{
+    SwapAddress address = StoreText(text);
+    Line* line = NewLineAfter(buffer, after);
+    line->text_address = address;
+    return line;
+}
+
+}  // namespace
+
 void InsertFileLines(const char* file_name)
 {
+    file_text_changed = false;
+    insertion_whole = false;
     SaveLineBuffer();
     file_lines = 0;
     file_chars = 0;
@@ -417,51 +470,76 @@ void InsertFileLines(const char* file_name)
     std::string tail(head + start_index);
     head[start_index] = '\0';
 
-    // Each line is stored only once the next is known, so the check on
-    // head plus first line comes before the buffer changes at all.  The
-    // lines are read into an area of their own: line_buffer stays the
-    // point line's text for whatever looks at it meanwhile (the
-    // redisplay after "Line to long...").
-    // The two areas trade places after each line instead of the new
-    // line being copied across.
-    char  areas[2][line_buffer_size];
-    char* read_area = areas[0];
-    char* current = areas[1];
-    int   result = ReadFileLine(read_area);
+    // The lines are read into an area of their own: line_buffer stays
+    // the point line's text for whatever looks at it meanwhile (the
+    // redisplay after "Line to long...").  Head and first line are
+    // joined before anything changes, so a join too long refuses the
+    // command whole.  Into an empty head a line is taken as read, up
+    // to the 511 characters a long line keeps.
+    char area[line_buffer_size];
+    int  result = ReadFileLine(area);
+    char first[line_buffer_size];
     if (start_index == 0) {
-        std::swap(current, read_area);
+        std::strcpy(first, area);
     } else {
-        std::strcpy(current, head);
-        CopyWithLimit(current, start_index, read_area);
+        std::strcpy(first, head);
+        CopyWithLimit(first, start_index, area);
+    }
+    int first_end = int(std::strlen(first));
+
+    if (result != 0 && CopyFits(first_end, tail.size())) {
+        // No line feed in the file: its text goes into the point line.
+        if (first_end > start_index) {
+            std::memcpy(first + first_end, tail.c_str(), tail.size() + 1);
+            SetLineText(start, first);
+            file_text_changed = true;
+            AdjustMarksForInsertion(start, start_index, start, first_end);
+            FetchLineBuffer();
+        }
+        insertion_whole = true;
+        FormatMessage("\"%s\" %d lines %D characters", file_name, file_lines, long(file_chars));
+        return;
     }
 
-    Line* line = start;
-    while (result == 0) {
-        result = ReadFileLine(read_area);
-        file_lines++;
-        StoreLine(line, current);
-        line = NewLineAfter(buffer, line);
-        std::swap(current, read_area);
-    }
-
-    // The tail must survive a last line it does not fit on: it gets a
-    // line of its own, and the command still ends with "line too long".
-    int  end_index = int(std::strlen(current));
-    bool split = !CopyFits(end_index, tail.size());
-    Line* tail_line = line;
-    if (split) {
-        StoreLine(line, current);
-        tail_line = NewLineAfter(buffer, line);
-        StoreLine(tail_line, tail.c_str());
-    } else {
-        std::memcpy(current + end_index, tail.c_str(), tail.size() + 1);
-        StoreLine(line, current);
-    }
-    if (line != start || end_index != start_index)
-        AdjustMarksForInsertion(start, start_index, split ? tail_line : line, split ? 0 : end_index);
+    // From here on the text changes.  The point line is split first:
+    // its tail goes to a line of its own and the marks after the point
+    // go with it, so that whatever ends the reading from now on, the
+    // tail and the marks stay where they belong.
+    SwapAddress first_address = StoreText(first);
+    Line* tail_line = AddLineAfter(buffer, start, tail.c_str());
+    start->text_address = first_address;
+    file_text_changed = true;
+    AdjustMarksForInsertion(start, start_index, tail_line, 0);
     FetchLineBuffer();
+
+    // Every line ended by a line feed gets a line of its own before the
+    // tail's; the last piece, which the end of the file ends, runs on
+    // into the tail.  A file of one line only reaches here when it did
+    // not fit before the tail.
+    bool too_long = result != 0;
+    if (result == 0) {
+        Line* line = start;
+        do {
+            result = ReadFileLine(area);
+            file_lines++;
+            if (result == 0)
+                line = AddLineAfter(buffer, line, area);
+        } while (result == 0);
+        int end_index = int(std::strlen(area));
+        if (end_index > 0) {
+            if (CopyFits(end_index, tail.size())) {
+                std::string joined = std::string(area) + tail;
+                SetLineText(tail_line, joined.c_str());
+                AdjustMarksForInsertion(tail_line, 0, tail_line, end_index);
+            } else {
+                AddLineAfter(buffer, line, area);
+                too_long = true;
+            }
+        }
+    }
+    insertion_whole = true;
     FormatMessage("\"%s\" %d lines %D characters", file_name, file_lines, long(file_chars));
-    if (split)
+    if (too_long)
         AbortWithReload("line too long");
 }
 
@@ -499,10 +577,10 @@ void OpenForWriting(const char* file_name, bool append)
         if (FileExists(file_name))
             AbortCommand("Couldn't %s \"%s\"", "create", file_name);
     } else {
-        long long identity = FileId(file_name);
-        if (identity != -1)
-            for (long long incomplete : FormatOf(current_buffer).incomplete)
-                if (incomplete == identity) {
+        FileIdentity identity = FileId(file_name);
+        if (identity.known)
+            for (const FileIdentity& incomplete : FormatOf(current_buffer).incomplete)
+                if (SameFile(incomplete, identity)) {
                     ConfirmOrAbort("\"%s\" was not read whole; replace it? ", file_name);
                     break;
                 }
@@ -550,12 +628,12 @@ void WriteLines(Line* line1, int index1, Line* line2, int index2)
         file_handle = -1;
         replacing = false;
         replace_temporary.clear();
-        long long old_identity = FileIdentity(name.c_str());
+        FileIdentity old_identity = FileId(name.c_str());
         if (!FileReplaceCommit(handle, temporary, name.c_str()))
             AbortWithReload("Write error");
-        if (old_identity != -1)
+        if (old_identity.known)
             ForgetIncomplete(current_buffer, old_identity);
-        MoveIdentity(old_identity, FileIdentity(name.c_str()));
+        MoveIdentity(old_identity, FileId(name.c_str()));
     }
     FetchLineBuffer();
     CloseFileHandle();
@@ -585,8 +663,8 @@ bool WriteEmergencyFile(const char* file_name)
 
 void ConfirmOverwrite(const char* file_name)
 {
-    long long identity = FileId(file_name);
-    if (identity != -1 && identity != current_buffer->file_id)
+    FileIdentity identity = FileId(file_name);
+    if (identity.known && !SameFile(identity, current_buffer->file_id))
         ConfirmOrAbort("\"%s\" already exist; are you sure? ", file_name);
 }
 

@@ -8,9 +8,13 @@
 // ^Z its end) and its buffer writes CR LF; any other file is plain LF.
 
 extern int     file_lines;  // line feeds of the last read or write
-extern int32_t file_chars;  // characters, a line end counted once, NULs not at all
+extern int64_t file_chars;  // characters, a line end counted once, NULs not at all
+// Whether the last InsertFileLines changed the text it read into, also
+// when it ended in an abort part-way: an insertion marks its buffer
+// modified by it.
+extern bool file_text_changed;
 
-long long FileId(const char* name);  // device and inode of an existing file, -1 for none
+FileIdentity FileId(const char* name);  // of an existing file; not known for none
 void      CloseFileHandle();
 int       ReadFileLine(char* target);
 void      ReadFileAtPoint(const char* file_name);

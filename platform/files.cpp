@@ -6,9 +6,10 @@
 // disk or any other failure therefore costs the old file nothing.
 // A symbolic link is followed to the file it names, which is replaced
 // there, so the link stays.  Where a rename would change what the user
-// has (a file with several hard links, a file owned by someone else, a
-// device) the file is written in place instead, and every short write
-// is still reported.
+// has (a file with several hard links, a file owned by someone else)
+// the file is written in place instead, and every short write is still
+// reported.  Only regular files are read or written: a FIFO or a device
+// is refused at once.
 #include "platform/files.h"
 
 #include <cerrno>
@@ -18,6 +19,9 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+bool file_read_refused = false;
+long file_reads_before_error = -1;
 
 namespace {
 
@@ -65,15 +69,13 @@ int MakeTemporary(const char* name, std::string* temporary)
     return handle;
 }
 
-}  // namespace
-
-int FileOpenRead(const char* name)
+// Only a regular file holds text that ends.  A directory opens but
+// holds none; a device such as /dev/zero never ends and a FIFO would
+// block the open itself, so the open does not wait and anything but
+// a regular file is refused.
+int OpenRegular(const char* name, int flags)
 {
-    // Only a regular file holds text that ends.  A directory opens but
-    // holds none; a device such as /dev/zero never ends and a FIFO would
-    // block the open itself, so the open does not wait and anything but
-    // a regular file is refused.
-    int handle = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int handle = open(name, flags | O_CLOEXEC | O_NONBLOCK);
     if (handle < 0)
         return -1;
     struct stat status;
@@ -87,9 +89,20 @@ int FileOpenRead(const char* name)
     return handle;
 }
 
+}  // namespace
+
+int FileOpenRead(const char* name)
+{
+    if (file_read_refused) {
+        errno = EACCES;
+        return -1;
+    }
+    return OpenRegular(name, O_RDONLY);
+}
+
 int FileOpenWrite(const char* name)
 {
-    return open(name, O_WRONLY | O_CLOEXEC);
+    return OpenRegular(name, O_WRONLY);
 }
 
 int FileCreate(const char* name, int mode_from)
@@ -103,6 +116,12 @@ int FileCreate(const char* name, int mode_from)
 
 long FileRead(int handle, char* buffer, size_t count)
 {
+    if (file_reads_before_error == 0) {
+        errno = EIO;
+        return -1;
+    }
+    if (file_reads_before_error > 0)
+        file_reads_before_error--;
     return RetryRead(handle, buffer, count, 0, false);
 }
 
@@ -152,24 +171,30 @@ bool FileExists(const char* name)
     return lstat(name, &status) == 0;
 }
 
-long long FileIdentity(const char* name)
+bool FileIsRegular(const char* name)
+{
+    struct stat status;
+    return stat(name, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool FileDeviceAndInode(const char* name, unsigned long long* device, unsigned long long* inode)
 {
     struct stat status;
     if (stat(name, &status) != 0)
-        return -1;
-    // Device and inode folded into one number: the inode in the low 40
-    // bits, the device above.  Distinct files on one device never meet.
-    return (static_cast<long long>(status.st_dev & 0x7fffff) << 40) ^
-           static_cast<long long>(status.st_ino);
+        return false;
+    *device = static_cast<unsigned long long>(status.st_dev);
+    *inode = static_cast<unsigned long long>(status.st_ino);
+    return true;
 }
 
-long long FileHandleIdentity(int handle)
+bool HandleDeviceAndInode(int handle, unsigned long long* device, unsigned long long* inode)
 {
     struct stat status;
     if (fstat(handle, &status) != 0)
-        return -1;
-    return (static_cast<long long>(status.st_dev & 0x7fffff) << 40) ^
-           static_cast<long long>(status.st_ino);
+        return false;
+    *device = static_cast<unsigned long long>(status.st_dev);
+    *inode = static_cast<unsigned long long>(status.st_ino);
+    return true;
 }
 
 int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary, std::string* target)
@@ -196,10 +221,15 @@ int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary
             *target = real;
             std::free(real);
         }
-        bool in_place = !S_ISREG(link_status.st_mode) || link_status.st_nlink > 1 ||
-                        link_status.st_uid != geteuid();
+        // Only a regular file takes text: opening a FIFO would wait for
+        // a reader for ever, and a device keeps nothing written to it.
+        if (!S_ISREG(link_status.st_mode)) {
+            errno = EINVAL;
+            return -1;
+        }
+        bool in_place = link_status.st_nlink > 1 || link_status.st_uid != geteuid();
         if (in_place)
-            return open(target->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return OpenRegular(target->c_str(), O_WRONLY | O_TRUNC);
     }
     if (exists && never_follow && S_ISDIR(link_status.st_mode))
         return -1;
@@ -210,7 +240,7 @@ int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary
         // A directory we may not add to: an existing regular file can
         // still be written in place.
         if (exists && !never_follow)
-            return open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return OpenRegular(path, O_WRONLY | O_TRUNC);
         return -1;
     }
     bool keep_old = exists && S_ISREG(link_status.st_mode);
@@ -222,7 +252,7 @@ int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary
         FileReplaceAbandon(handle, *temporary);
         temporary->clear();
         if (exists && !never_follow)
-            return open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return OpenRegular(path, O_WRONLY | O_TRUNC);
         return -1;
     }
     return handle;

@@ -129,11 +129,11 @@ int CompareNames(const char* a, const char* b)
 // by two names is caught by its identity.
 Buffer* FindFileBuffer(const char* file_name)
 {
-    long long id = FileId(file_name);
+    FileIdentity id = FileId(file_name);
     for (Buffer* buffer = buffer_list; buffer != nullptr; buffer = buffer->next) {
         if (!InUse(buffer))
             continue;
-        if (buffer->file_id != -1 && buffer->file_id == id)
+        if (SameFile(buffer->file_id, id))
             return buffer;
         if (buffer->file_name != nullptr && std::strcmp(buffer->file_name, file_name) == 0)
             return buffer;
@@ -196,7 +196,7 @@ void* ralloc(void* old, size_t size)
 
 void SetFileId(Buffer* buffer)
 {
-    buffer->file_id = buffer->file_name != nullptr ? FileId(buffer->file_name) : -1;
+    buffer->file_id = buffer->file_name != nullptr ? FileId(buffer->file_name) : no_file_identity;
 }
 
 // The empty text is stored before the old lines go, so that a full

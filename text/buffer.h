@@ -7,6 +7,24 @@
 
 struct Window;
 
+// What makes two names one file: its device and its inode, taken whole
+// and compared as a pair.  An identity not known (no file name, or no
+// such file) is the same file as nothing, not even another unknown one.
+struct FileIdentity {
+    bool               known;
+    unsigned long long device;
+    unsigned long long inode;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+constexpr FileIdentity no_file_identity{false, 0, 0};
+
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.known && b.known && a.device == b.device && a.inode == b.inode;
+}
+
 enum BufferKind : uint8_t {
     BufferScratch = 1,
     BufferFile = 2,
@@ -17,7 +35,7 @@ enum BufferKind : uint8_t {
 struct Buffer {
     char*   name;
     char*   file_name;  // null for "[No file]"
-    long long file_id;  // identity of the file (device and inode), -1 for none
+    FileIdentity file_id;
     Line*   first_line;
     Line*   point_line;
     Line*   last_line;

@@ -15,6 +15,7 @@
 #include "extended/variables.h"
 #include "files/file_io.h"
 #include "platform/console.h"
+#include "platform/swap.h"
 #include "edit_fixture.h"
 #include "core_test_keys.h"
 
@@ -139,6 +140,63 @@ TEST_F(FileCommandTest, AppendRegionAddsAtTheEnd)
     EXPECT_EQ(Get("a.txt"), "old\nne\ntwo\nth");
     EXPECT_EQ(Answer(AppendRegion, "new.txt\r"), -1);
     EXPECT_EQ(Get("new.txt"), "ne\ntwo\nth");
+}
+
+// The buffer's own file holds the buffer no more once a region is
+// written over it or added to it: the buffer is modified, so leaving
+// asks first.  Writing the region over it asks as over any file.
+TEST_F(FileCommandTest, RegionOntoTheBuffersOwnFile)
+{
+    LoadWithRegion();
+    Put("own.txt", "one\ntwo\nthree\n");
+    SetBufferFileName(&buffer, "own.txt");
+    SetFileId(&buffer);
+    EXPECT_EQ(Answer(WriteRegion, "own.txt\rn\r"), UnwindError);
+    EXPECT_EQ(Get("own.txt"), "one\ntwo\nthree\n");
+    EXPECT_EQ(buffer.modified, 0);
+    EXPECT_EQ(Answer(WriteRegion, "own.txt\ry\r"), -1) << message_text;
+    EXPECT_EQ(Get("own.txt"), "ne\ntwo\nth");
+    EXPECT_EQ(buffer.modified, 1);
+
+    SetUnmodified(&buffer);
+    EXPECT_EQ(Answer(AppendRegion, "own.txt\r"), -1) << message_text;  // no question
+    EXPECT_EQ(Get("own.txt"), "ne\ntwo\nthne\ntwo\nth");
+    EXPECT_EQ(buffer.modified, 1);
+
+    // Another file changes nothing of the buffer.
+    SetUnmodified(&buffer);
+    EXPECT_EQ(Answer(AppendRegion, "other.txt\r"), -1);
+    EXPECT_EQ(buffer.modified, 0);
+}
+
+// An insertion cut short (here by a full swap file) still changed the
+// text: the buffer is modified, the point line's tail is kept after
+// what was inserted, and the marks after the point went with it.
+TEST_F(FileCommandTest, InsertCutShortKeepsTheTail)
+{
+    std::string inserted;
+    for (int i = 0; i < 40; ++i)
+        inserted += std::string(100, char('a' + i % 26)) + "\n";
+    Put("big.txt", inserted);
+    Load({"XYZ"});
+    SetPoint(1, 2);
+    Mark* after = NewMark(buffer.point_line, 3);
+    long saved_limit = swap_block_limit;
+    swap_block_limit = (swap_next >> 7) + 4;
+    test_keys.assign({'b', 'i', 'g', '.', 't', 'x', 't', '\r'});
+    int code = Run(InsertFile);
+    swap_block_limit = saved_limit;
+    CloseFileHandle();
+    EXPECT_EQ(code, UnwindReload);
+    EXPECT_STREQ(message_text, "Tmp file too large.  Get help");
+    EXPECT_EQ(buffer.modified, 1);
+    std::string text = Text();
+    ASSERT_GT(text.size(), 500u);
+    EXPECT_EQ(text.substr(0, 2), "XY");
+    EXPECT_EQ(text.substr(2, 100), std::string(100, 'a'));
+    EXPECT_EQ(text.substr(text.size() - 2), "\nZ");
+    EXPECT_EQ(MarkAt(after), std::to_string(LineNumber(buffer.last_line)) + ":1");
+    EXPECT_EQ(Point(), "1:2");
 }
 
 TEST_F(FileCommandTest, RegionWithoutMark)

@@ -16,6 +16,8 @@
 #include "display/screen.h"
 #include "display/terminal.h"
 #include "platform/console.h"
+#include "platform/files.h"
+#include "platform/swap.h"
 #include "extended/variables.h"
 #include "files/file_io.h"
 #include "edit_fixture.h"
@@ -221,7 +223,7 @@ TEST_F(FileTest, MissingFileLeavesTheBufferEmpty)
     buffer.file_name = file_name.data();
     ReadFileAtPoint("none.txt");
     EXPECT_EQ(Text(), "");
-    EXPECT_EQ(buffer.file_id, -1);
+    EXPECT_FALSE(buffer.file_id.known);
     EXPECT_EQ(Write(file_name), -1);  // writing later creates it
     EXPECT_EQ(Get(file_name), "");
 
@@ -293,6 +295,103 @@ TEST_F(FileTest, LongLineStopsTheReadAndGuardsTheFile)
     EXPECT_EQ(Write(file_name), -1);
 }
 
+// The reads that leave a file not read whole, so that replacing it asks
+// first (here answered no), and those that do not.  The switches stand
+// for a file we may not read (which the superuser could read whatever
+// its mode) and for an I/O error.
+TEST_F(FileTest, WhatCountsAsNotReadWhole)
+{
+    const std::string z = "\x1a";
+    std::string big;
+    for (int i = 0; i < 1000; ++i)
+        big += std::string(99, char('a' + i % 26)) + "\n";  // more than one read's worth
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool        refused;
+        long        reads_before_error;
+        bool        asks;
+    };
+    const Case cases[] = {
+        {"DOS file, bytes after ^Z", "a\r\nb" + z + "c\r\n", false, -1, true},
+        {"DOS file, a lone ^Z at the end", "a\r\nb\r\n" + z, false, -1, false},
+        {"plain file, ^Z is a character", "a\n" + z + "b\n", false, -1, false},
+        {"a file that would not open", "a\n", true, -1, true},
+        {"an I/O error at the first read", "a\n", false, 0, true},
+        {"an I/O error part-way", big, false, 1, true},
+        {"a whole read", big, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(file_name, c.bytes);
+        Load({""});
+        buffer.file_name = file_name.data();
+        file_read_refused = c.refused;
+        file_reads_before_error = c.reads_before_error;
+        ReadFileAtPoint(file_name.c_str());
+        file_read_refused = false;
+        file_reads_before_error = -1;
+        if (c.refused) {
+            EXPECT_EQ(message_text, "Couldn't open \"" + file_name + "\"");
+        }
+        test_keys = {'n', '\r'};
+        int code = Write(file_name);
+        if (c.asks) {
+            EXPECT_EQ(code, UnwindError);
+            EXPECT_TRUE(test_keys.empty());
+            EXPECT_EQ(Get(file_name), c.bytes);
+        } else {
+            EXPECT_EQ(code, -1) << message_text;
+            EXPECT_EQ(test_keys.size(), 2u);
+        }
+        test_keys.clear();
+    }
+}
+
+// A swap file that fills up part-way through a read ends the command,
+// but every line made so far has its text and the file counts as not
+// read whole.
+TEST_F(FileTest, SwapFullPartWayThroughARead)
+{
+    std::string original;
+    for (int i = 0; i < 40; ++i)
+        original += std::string(100, char('a' + i % 26)) + "\n";
+    Put(file_name, original);
+    Load({""});
+    buffer.file_name = file_name.data();
+    long saved_limit = swap_block_limit;
+    swap_block_limit = (swap_next >> 7) + 4;  // room for a dozen lines
+    int code = Try([&] { ReadFileAtPoint(file_name.c_str()); });
+    swap_block_limit = saved_limit;
+    EXPECT_EQ(code, UnwindReload);
+    EXPECT_STREQ(message_text, "Tmp file too large.  Get help");
+    CloseFileHandle();
+
+    for (Line* line = buffer.first_line; line != nullptr; line = line->next)
+        ASSERT_NE(line->text_address, 0);
+    std::string text = Text();
+    EXPECT_GT(text.size(), 500u);
+    EXPECT_LT(text.size(), original.size());
+    EXPECT_EQ(original.substr(0, text.size()), text);
+
+    test_keys = {'n', '\r'};
+    EXPECT_EQ(Write(file_name), UnwindError);
+    EXPECT_TRUE(test_keys.empty());
+    EXPECT_EQ(Get(file_name), original);
+}
+
+// Counts of characters run past 2 GiB, as the swap file lets a buffer do.
+TEST_F(FileTest, CharacterCountPastTwoGigabytes)
+{
+    Put(file_name, "abcd\n");
+    ASSERT_TRUE(OpenFileForReading(file_name.c_str()));
+    file_chars = 2147483647;
+    char area[line_buffer_size];
+    EXPECT_EQ(ReadFileLine(area), 0);
+    EXPECT_EQ(static_cast<long long>(file_chars), 2147483652LL);
+    CloseFileHandle();
+}
+
 TEST_F(FileTest, DroppedNulsGuardTheFileToo)
 {
     std::string original("a\0b\n", 4);
@@ -306,7 +405,7 @@ TEST_F(FileTest, WritingKeepsModeAndLeavesNoTemporaryFile)
 {
     Visit("one\n");
     ASSERT_EQ(chmod(file_name.c_str(), 0640), 0);
-    long long before = FileId(file_name.c_str());
+    FileIdentity before = FileId(file_name.c_str());
     EXPECT_EQ(buffer.file_id, before);
     EXPECT_EQ(Write(file_name), -1);
     struct stat status;
@@ -332,13 +431,46 @@ TEST_F(FileTest, ReadOnlyFileIsNotReplaced)
     EXPECT_EQ(Get(file_name), "one\n");
 }
 
+// A file that would take no more (here the file size limit, as a full
+// disk would) is a write error.
 TEST_F(FileTest, WriteErrorLeavesTheBufferModified)
+{
+    Visit(std::string(300, 'o') + "\n" + std::string(300, 'p') + "\n");
+    SetModified(&buffer);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int code = Write("full.txt");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(code, UnwindReload);
+    EXPECT_STREQ(message_text, "Write error");
+    EXPECT_TRUE(buffer.modified);
+}
+
+// Only a regular file (or a new name) is written: opening a FIFO for
+// writing would wait for a reader for ever, and a device is no file to
+// keep text in.  Both are refused at once, appending included.
+TEST_F(FileTest, FifoAndDeviceAreRefusedAtOnce)
 {
     Visit("one\n");
     SetModified(&buffer);
-    EXPECT_EQ(Write("/dev/full"), UnwindReload);
-    EXPECT_STREQ(message_text, "Write error");
-    EXPECT_TRUE(buffer.modified);
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    alarm(20);  // a write that blocks ends the test run instead of hanging it
+    for (bool append : {false, true})
+        for (const char* name : {"fifo", "/dev/null", "/dev/full"}) {
+            SCOPED_TRACE(std::string(name) + (append ? ", appending" : ""));
+            EXPECT_EQ(Try([&] { WriteFile(name, append); }), UnwindError);
+            EXPECT_EQ(message_text, "Couldn't create \"" + std::string(name) + "\"");
+            EXPECT_TRUE(buffer.modified);
+        }
+    alarm(0);
+    struct stat status;
+    ASSERT_EQ(lstat("fifo", &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 // A write that fails part-way (here the file size limit, as a full
@@ -432,16 +564,45 @@ TEST_F(FileTest, FileIdentity)
     Put("b.txt", "");
     ASSERT_EQ(mkdir("sub", 0755), 0);
     Put("sub/a.txt", "");
-    EXPECT_NE(FileId("a.txt"), -1);
+    EXPECT_TRUE(FileId("a.txt").known);
     EXPECT_EQ(FileId("a.txt"), FileId("./a.txt"));
     EXPECT_EQ(FileId("a.txt"), FileId("sub/../a.txt"));
     EXPECT_NE(FileId("a.txt"), FileId("b.txt"));
     EXPECT_NE(FileId("a.txt"), FileId("sub/a.txt"));
-    EXPECT_EQ(FileId("missing.txt"), -1);
-    EXPECT_EQ(FileId(""), -1);
+    EXPECT_FALSE(FileId("missing.txt").known);
+    EXPECT_FALSE(FileId("").known);
     char name[] = "a.txt";
     FileId(name);
     EXPECT_STREQ(name, "a.txt");  // no capitals
+
+    // Device and inode are kept whole and compared as a pair: an
+    // identity that differs in high bits only is another file, so a
+    // buffer of that file is not the buffer of a.txt, and writing its
+    // text over a.txt asks first.
+    FileIdentity a = FileId("a.txt");
+    struct stat status;
+    ASSERT_EQ(stat("a.txt", &status), 0);
+    EXPECT_EQ(a.device, static_cast<unsigned long long>(status.st_dev));
+    EXPECT_EQ(a.inode, static_cast<unsigned long long>(status.st_ino));
+    FileIdentity other_device = a;
+    other_device.device ^= 1ULL << 40;
+    FileIdentity other_inode = a;
+    other_inode.inode ^= 1ULL << 50;
+    EXPECT_TRUE(SameFile(a, FileId("./a.txt")));
+    EXPECT_FALSE(SameFile(a, no_file_identity));
+    EXPECT_FALSE(SameFile(no_file_identity, no_file_identity));
+    Load({""});
+    buffer_list = &buffer;
+    for (const FileIdentity& other : {other_device, other_inode}) {
+        buffer.file_id = other;
+        EXPECT_EQ(FindFileBuffer("a.txt"), nullptr);
+        test_keys = {'n', '\r'};
+        EXPECT_EQ(Try([] { ConfirmOverwrite("a.txt"); }), UnwindError);
+        EXPECT_TRUE(test_keys.empty());
+    }
+    buffer.file_id = a;
+    EXPECT_EQ(FindFileBuffer("a.txt"), &buffer);
+    buffer_list = nullptr;
 }
 
 TEST_F(FileTest, FileNameModes)

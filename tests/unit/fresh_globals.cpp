@@ -27,6 +27,7 @@
 #include "extended/variables.h"
 #include "files/file_io.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/swap.h"
@@ -127,6 +128,8 @@ void KeepAll()
     Keep(allocation_failure_countdown);
     Keep(allocation_size_limit);
     Keep(swap_block_limit);
+    Keep(file_read_refused);
+    Keep(file_reads_before_error);
     saved_argument_words = argument_words;
 }
 
