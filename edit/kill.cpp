@@ -424,6 +424,22 @@ void CopyRegion()
     if (mark->line == buffer->point_line && mark->index == buffer->point_index)
         AbortCommand("");
 
+    Line* line1 = mark->line;
+    int index1 = mark->index;
+    Line* line2 = buffer->point_line;
+    int index2 = buffer->point_index;
+    int order = OrderPositions(line1, index1, line2, index2);
+    // The entry's first line is copied text: one past the copy limit (a
+    // typed line of 511 from its start) is refused before a slot is
+    // taken, so the ring keeps every entry it had.
+    if (order >= 0) {
+        std::string first = TextFrom(line1, index1);
+        if (line1 == line2)
+            first.resize(std::min(first.size(), static_cast<size_t>(index2 - index1)));
+        if (!CopyFits(0, first.size()))
+            RefuseTooLong();
+    }
+
     // The record is taken before the slot is emptied, so an "out of
     // lines" leaves the ring as it was.
     SwapAddress empty = StoreText("");
@@ -432,12 +448,7 @@ void CopyRegion()
     entry->next = nullptr;
     entry->text_address = empty;
     NewEntry(entry);
-
-    Line* line1 = mark->line;
-    int index1 = mark->index;
-    Line* line2 = buffer->point_line;
-    int index2 = buffer->point_index;
-    if (OrderPositions(line1, index1, line2, index2) < 0)
+    if (order < 0)
         return;
     InsertText(line1, index1, line2, index2, entry, 0, nullptr);
     buffer->modified = was_modified;
