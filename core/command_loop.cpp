@@ -16,10 +16,12 @@
 #include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
+#include "display/terminal.h"
 #include "extended/macros.h"
 #include "files/file_io.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "text/line.h"
 
 int       last_key = 0;
@@ -34,6 +36,44 @@ int       command_file = 0;
 unsigned char typeahead[typeahead_size];
 int           typeahead_next = 0;
 int           typeahead_count = 0;
+
+namespace {
+
+// Set while the screen cannot be drawn: the redisplay that follows an
+// error raised again, or two errors came with no key taken between
+// them.  Keys are then read with only the bell and the message line
+// brought up to date, so every turn of the loop takes a key and an
+// error that keeps coming back cannot keep the loop from reading.  The
+// first command that ends well lets the next key try the whole screen.
+bool screen_failed = false;
+long keys_taken = 0;
+long keys_at_last_error = -1;
+
+// A hang-up or a termination signal ends the editor through the
+// failure exit, which saves the work, at every key and every turn of
+// the loop: not only while it waits at the keyboard.
+void HonourTermination()
+{
+    if (TerminationRequested())
+        ExitEditor(1);
+}
+
+// What a key read shows first.
+void BringScreenUpToDate()
+{
+    if (!screen_failed) {
+        Redisplay();
+        return;
+    }
+    // Nothing here reads a line, so nothing here can fail again; a
+    // question is still seen and can be answered.
+    if (bell_pending)
+        RingBell();
+    if (message_changed)
+        UpdateMessageLine();
+}
+
+}  // namespace
 
 int ReadKeyboardChar()
 {
@@ -63,6 +103,7 @@ int ReadRawChar()
             return -1;  // the command file has ended
     }
     typeahead_count--;
+    keys_taken++;
     return typeahead[typeahead_next++];
 }
 
@@ -89,11 +130,12 @@ int InputPending()
 
 int ReadKey()
 {
+    HonourTermination();
     int key;
     if (MacroIsReplaying()) {
         key = PlayKey();  // played keys are neither masked again nor recorded
     } else {
-        Redisplay();
+        BringScreenUpToDate();
         int ch = ReadRawChar();
         if (ch == -1)
             ExitEditor(1);  // a command file ended in the middle of a command
@@ -118,11 +160,23 @@ int NextCommandKey()
 namespace {
 
 // What every error leaves behind is undone here, so each arrival at
-// the loop finds the plain editing state.
+// the loop finds the plain editing state.  An error raised on the way
+// (the reload or the redisplay failing in turn) is reported and the
+// loop goes on to read a key: recovering never starts another recovery.
 void RecoverFromError(int code)
 {
-    if (code == UnwindReload)
-        FetchLineBuffer();  // the working line's unsaved change is dropped
+    HonourTermination();
+    if (keys_taken == keys_at_last_error)
+        screen_failed = true;
+    keys_at_last_error = keys_taken;
+    if (code == UnwindReload) {
+        try {
+            FetchLineBuffer();  // the working line's unsaved change is dropped
+        } catch (const CommandUnwind&) {
+            // The stored line cannot be read: the working line stays as
+            // it was, and the new message says why.
+        }
+    }
     CloseFileHandle();
     key_source = ReadKey;
     if (command_file != 0) {
@@ -133,7 +187,18 @@ void RecoverFromError(int code)
     error_displayed = 1;
     ResetMacros();
     prompt_column = 0;
-    Redisplay();
+    if (!screen_failed) {
+        try {
+            Redisplay();
+            return;
+        } catch (const CommandUnwind&) {
+            // Its bell is the one this redisplay has just rung for the
+            // error before: one failure, one bell.
+            screen_failed = true;
+            bell_pending = 0;
+        }
+    }
+    BringScreenUpToDate();
 }
 
 // One command after another until something unwinds.
@@ -145,16 +210,18 @@ void RecoverFromError(int code)
         argument_given = 0;
         last_command_kind = command_kind;
         do {
+            HonourTermination();
             command_kind = KindOther;
             int key = NextCommandKey();
             if (error_displayed != 0) {
                 Message("");
                 error_displayed = 0;
-                Redisplay();
+                BringScreenUpToDate();
             }
             if (key == -1)
                 break;
             DispatchMainKey(key);
+            screen_failed = false;
         } while (command_kind == KindArgument);
     }
 }

@@ -147,7 +147,9 @@ int EditPromptLine(int key, char* answer, int cursor, const char* default_text, 
     case Ctrl('Q'):
     case Ctrl('^'): {
         int quoted = ReadOrAbort(reader);
-        if ((quoted & meta) != 0) {
+        // A NUL would end the answer where it stands, leaving the cursor
+        // past its end; it is refused like a meta key.
+        if ((quoted & meta) != 0 || quoted == 0) {
             RequestBell();
             return cursor;
         }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "core/command_loop.h"
 #include "core/commands.h"
@@ -45,6 +46,26 @@ bool terminal_started = false;
 // terminal that keeps its own screen for the editor would otherwise
 // take the text away with that screen.
 char parting_text[message_size + 40] = "";
+
+// "Saved ... in ..." for each buffer the failure exit saved.
+std::vector<std::string> saved_copies;
+
+// Names go out as they are but for bytes a terminal would act on,
+// written as octal escapes.
+std::string Shown(const char* text)
+{
+    std::string shown;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; p++) {
+        if (*p >= 32 && *p < 127) {
+            shown += char(*p);
+        } else {
+            char escape[8];
+            Format(escape, sizeof escape, "\\%03o", unsigned(*p));
+            shown += escape;
+        }
+    }
+    return shown;
+}
 
 const char usage_text[] =
     "usage: mirl [file ...] [-t tag] [+line file]\n"
@@ -237,8 +258,9 @@ void ExitEditor(int failure)
     KeyboardRestore();
     CloseSwapFile();
     if (failure) {
-        if (terminal_started)
-            TermResetAfterFailure();
+        if (terminal_started && TermResetAfterFailure())
+            for (const std::string& line : saved_copies)
+                ConsoleWriteError(line.c_str());
         ConsoleWriteError("ABORT:- \n");
         // 255: the low byte of 32767, the status of the failure exit.
         PlatformExit(255);
@@ -248,6 +270,12 @@ void ExitEditor(int failure)
     if (parting_text[0] != '\0')
         WriteToConsole(parting_text);
     PlatformExit(0);
+}
+
+void NoteSavedCopy(const char* buffer_name, const char* path)
+{
+    saved_copies.push_back("Saved \"" + Shown(buffer_name != nullptr ? buffer_name : "") + "\" in \"" +
+                           Shown(path) + "\"\n");
 }
 
 void ExitEditorSaying(const char* text)

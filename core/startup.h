@@ -16,6 +16,11 @@ int               EditorMain(int argc, char** argv);
 void              ProcessCommandLine();
 [[noreturn]] void ExitEditor(int failure);
 
+// The failure exit has saved a buffer's text in a "_" file.  Where the
+// terminal's reset takes the screen that said so away, the exit names
+// each such file on standard error after the reset.
+void NoteSavedCopy(const char* buffer_name, const char* path);
+
 // The normal exit with a last word, written once the terminal is reset:
 // a terminal that keeps a screen of its own for the editor takes away
 // whatever was written on that screen when it gives the shell's back.

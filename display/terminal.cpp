@@ -110,10 +110,12 @@ void TermReset()
     ConsoleFlush();
 }
 
-void TermResetAfterFailure()
+bool TermResetAfterFailure()
 {
-    if (chosen_driver == &ansi_terminal_ops)
-        TermReset();
+    if (chosen_driver != &ansi_terminal_ops)
+        return false;
+    TermReset();
+    return true;
 }
 
 void TermPutByte(char byte)

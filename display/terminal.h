@@ -40,8 +40,8 @@ void TermReset();
 // The failure exit leaves the H19's screen as it stands, as the last
 // thing the user saw.  An ANSI terminal shows the editor on a screen of
 // its own, with a scrolling region set; it is reset, or the shell would
-// go on inside that screen.
-void TermResetAfterFailure();
+// go on inside that screen.  True when it was reset.
+bool TermResetAfterFailure();
 void TermPutChar(int c);
 int  TermCost(int operation);
 void RingBell();

@@ -102,8 +102,14 @@ void NoteLinesDeleted(Line* first, Line* last)
     for (Line* line = first->next; line != nullptr; line = line->next) {
         Window* w = first_window;
         do {
-            if (line == w->top_line)
+            // The redisplay centres such a window afresh; until it runs,
+            // commands typed ahead (paging, scrolling, the window's own
+            // lines) start from its top line, so that rests on the line
+            // that stays, never on one about to be freed.
+            if (line == w->top_line) {
                 w->window_flags |= TopLineDeleted;
+                w->top_line = first;
+            }
             if (line == w->point_line)
                 w->window_flags |= PointLineDeleted;
             w = w->next;

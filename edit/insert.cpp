@@ -60,6 +60,14 @@ void InsertChar(int ch)
     int32_t count = repeat_count;
     if (count <= 0)
         return;
+    // A line never holds its line break: a line feed that reaches here
+    // (quoted, or a meta byte masked to it) breaks the line instead,
+    // count times, and the count is left for the caller as it was.
+    if (ch == '\n') {
+        InsertNewline();
+        repeat_count = count;
+        return;
+    }
     Buffer* buffer = current_buffer;
     int index = buffer->point_index;
     InsertChars(ch, line_buffer, index, count, line_buffer_size);

@@ -165,16 +165,17 @@ void DeleteChars(bool forwards)
 // ---------------------------------------------------------------------
 // Cutting and the ring
 
-// Orders a range and ends the command quietly when it is empty or not in
-// the current buffer.
+// Orders a range and ends the command with the bell alone when it is
+// empty or not in the current buffer: no message, so the message line
+// keeps what it shows.
 static void OrderRange(Line*& line1, int& index1, Line*& line2, int& index2)
 {
     if (line1 == nullptr || line2 == nullptr)
-        AbortCommand("");
+        AbortCommand(nullptr);
     if (OrderPositions(line1, index1, line2, index2) < 0)
-        AbortCommand("");
+        AbortCommand(nullptr);
     if (line1 == line2 && index1 == index2)
-        AbortCommand("");
+        AbortCommand(nullptr);
 }
 
 Line* CutRange(Line* line1, int index1, Line* line2, int index2)
@@ -393,7 +394,7 @@ void KillToEndOfLine()
         }
     } else if (index >= length) {
         if (line->next == nullptr)
-            AbortCommand("");
+            AbortCommand(nullptr);
         end_line = line->next;
         end_index = 0;
     }
@@ -422,7 +423,23 @@ void CopyRegion()
     uint8_t was_modified = buffer->modified;
     Mark* mark = CurrentMark();
     if (mark->line == buffer->point_line && mark->index == buffer->point_index)
-        AbortCommand("");
+        AbortCommand(nullptr);
+
+    Line* line1 = mark->line;
+    int index1 = mark->index;
+    Line* line2 = buffer->point_line;
+    int index2 = buffer->point_index;
+    int order = OrderPositions(line1, index1, line2, index2);
+    // The entry's first line is copied text: one past the copy limit (a
+    // typed line of 511 from its start) is refused before a slot is
+    // taken, so the ring keeps every entry it had.
+    if (order >= 0) {
+        std::string first = TextFrom(line1, index1);
+        if (line1 == line2)
+            first.resize(std::min(first.size(), static_cast<size_t>(index2 - index1)));
+        if (!CopyFits(0, first.size()))
+            RefuseTooLong();
+    }
 
     // The record is taken before the slot is emptied, so an "out of
     // lines" leaves the ring as it was.
@@ -432,12 +449,7 @@ void CopyRegion()
     entry->next = nullptr;
     entry->text_address = empty;
     NewEntry(entry);
-
-    Line* line1 = mark->line;
-    int index1 = mark->index;
-    Line* line2 = buffer->point_line;
-    int index2 = buffer->point_index;
-    if (OrderPositions(line1, index1, line2, index2) < 0)
+    if (order < 0)
         return;
     InsertText(line1, index1, line2, index2, entry, 0, nullptr);
     buffer->modified = was_modified;

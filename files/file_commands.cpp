@@ -79,13 +79,17 @@ void WriteRegionTo(bool append)
 bool WriteEmergencyCopy(const char* buffer_name, std::string* failed)
 {
     std::string name = EmergencyName(buffer_name);
-    if (WriteEmergencyFile(name.c_str()))
+    if (WriteEmergencyFile(name.c_str())) {
+        NoteSavedCopy(buffer_name, name.c_str());
         return true;
+    }
     std::string home = HomeDirectory();
     if (!home.empty()) {
         std::string path = home + "/" + name;
-        if (WriteEmergencyFile(path.c_str()))
+        if (WriteEmergencyFile(path.c_str())) {
+            NoteSavedCopy(buffer_name, path.c_str());
             return true;
+        }
     }
     *failed = name;
     return false;

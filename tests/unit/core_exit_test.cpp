@@ -83,6 +83,27 @@ TEST_F(ExitDeathTest, FailureSavesThenReportsAbort)
         ::testing::ExitedWithCode(255), "Writing modified MIRL buffers\\.\\.\\.ABORT:- \n$");
 }
 
+// The shell's screen comes back with the reset and takes the editor's
+// messages with it; the names of the saved files follow the reset, on
+// standard error, before the last word.
+TEST_F(ExitDeathTest, AnAnsiTerminalIsToldWhereTheWorkWentAfterItsReset)
+{
+    EXPECT_EXIT(
+        {
+            EnterChild();
+            setenv("TERM", "xterm", 1);
+            int keys[2];
+            if (pipe(keys) != 0 || write(keys[1], "x", 1) != 1)
+                std::abort();
+            close(keys[1]);
+            dup2(keys[0], STDIN_FILENO);  // one key, then the keyboard ends
+            StartWith("a\033b.txt");
+        },
+        ::testing::ExitedWithCode(255),
+        "\033\\[\\?1049l[^\033]*Saved \"a\\\\033b\\.txt\" in \"_a\\\\033b\\.txt\"\nABORT:- \n$");
+    EXPECT_TRUE(fs::exists(directory / "_a\033b.txt"));
+}
+
 TEST_F(ExitDeathTest, SecondFailureGivesUp)
 {
     EXPECT_EXIT(

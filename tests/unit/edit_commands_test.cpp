@@ -160,6 +160,39 @@ TEST_F(Editing, CopyRegionLeavesTheModifiedFlagAsItWas)
     }
 }
 
+// The complaints the bell alone makes leave the message line to the
+// message before them; next-line and previous-line write an empty one.
+TEST_F(Editing, AbortsWithoutAMessageLeaveTheMessageAsItIs)
+{
+    struct Case {
+        const char*   what;
+        CommandRoutine command;
+        const char*   message;
+    } cases[] = {
+        {"kill-to-end-of-line at the end", KillToEndOfLine, "kept"},
+        {"copy-region, mark at point", CopyRegion, "kept"},
+        {"delete-to-killbuffer, mark at point", DeleteToKillbuffer, "kept"},
+        {"next-line on the last line", NextLine, ""},
+        {"previous-line on the first line", PreviousLine, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({"only"});
+        Run(EndOfLine);
+        PushMarkAtPoint();
+        std::strcpy(message_text, "kept");
+        int code = -1;
+        try {
+            c.command();
+        } catch (const CommandUnwind& unwind) {
+            code = unwind.code;
+        }
+        EXPECT_EQ(code, UnwindError);
+        EXPECT_STREQ(message_text, c.message);
+        EXPECT_EQ(Text(), "only");
+    }
+}
+
 TEST_F(Editing, ComparePositionsGivesOrderAndLineDistance)
 {
     Load({"1", "2", "3", "4", "5"});

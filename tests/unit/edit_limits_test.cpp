@@ -149,6 +149,33 @@ TEST_F(Limits, AppendingKillThatWouldOverflowIsRefusedWhole)
     EXPECT_EQ(EntryText(kill_ring[kill_index]), std::string(255, 'c'));
 }
 
+TEST_F(Limits, CopyRegionThatCouldNotComeBackLeavesTheRingAlone)
+{
+    // A typed line of the full 511 copied from its start: the entry's
+    // first line would pass the copy limit, so copy-region is refused
+    // before it takes a slot, and C-Y still brings back the last kill.
+    Load({"kept", std::string(510, 'w'), "after"});
+    Run(KillToEndOfLine);
+    int slot = kill_index;
+    Line* kept = kill_ring[slot];
+    ASSERT_EQ(EntryText(kept), "kept");
+    SetPoint(2, 0);
+    PushMarkAtPoint();
+    Mark* mark = CurrentMark();
+    Run(EndOfLine);
+    Type("w");
+    EXPECT_EQ(Run(CopyRegion), UnwindReload);
+    EXPECT_STREQ(message_text, "line too long");
+    EXPECT_EQ(kill_index, slot);
+    EXPECT_EQ(kill_ring[slot], kept);
+    EXPECT_EQ(kill_ring[(slot + 1) % kill_ring_size], nullptr);
+    EXPECT_EQ(MarkAt(mark), "2:0");
+    EXPECT_EQ(buffer.modified, 1);  // the typed w, which stays
+    SetPoint(3, 0);
+    EXPECT_EQ(Run(Yank), -1);
+    EXPECT_EQ(Text(), "\n" + std::string(511, 'w') + "\nkeptafter");
+}
+
 TEST_F(Limits, InsertStringIsRefusedWhole)
 {
     Load({std::string(500, 's')});
