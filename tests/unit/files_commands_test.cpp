@@ -291,7 +291,7 @@ TEST_F(FileCommandTest, FailureExitFallsBackToHome)
     SetModified(&buffer);
     ASSERT_EQ(mkdir("_test", 0755), 0);  // the current directory cannot take "_test"
     ASSERT_EQ(mkdir("home", 0755), 0);
-    std::string home = (directory / "home").string();
+    std::string home = (directory.path / "home").string();
     setenv("HOME", home.c_str(), 1);
     exit_writing = 1;
     EXPECT_EQ(Answer(WriteModifiedFiles, ""), -1) << message_text;
