@@ -90,6 +90,7 @@ protected:
             DeleteAllMarks(buffer_list);
             ReleaseMemory(buffer_list->name);
             ReleaseMemory(buffer_list->file_name);
+            buffer_list->~Buffer();
             ReleaseMemory(buffer_list);
             buffer_list = next;
         }
