@@ -157,13 +157,13 @@ TEST_F(FileTest, LineEndsAndGuardWhenARecordIsReused)
                            [&](const FileIdentity& identity) { return SameFile(identity, file); });
     };
     struct Case {
-        const char*                        what;
-        std::string                        bytes;  // what "notes" read
-        bool                               read_crlf;
-        bool                               read_guarded;
-        std::function<Buffer*(Buffer*)>    step;
-        bool                               crlf;  // afterwards
-        bool                               guarded;
+        const char*                     what;
+        std::string                     bytes;  // what "notes" read, leaving it
+        bool                            read_crlf;
+        bool                            read_guarded;  // against replacing file.txt
+        std::function<Buffer*(Buffer*)> step;          // the record's buffer after it
+        bool                            crlf;
+        bool                            guarded;
     };
     const Case cases[] = {
         {"same name: the buffer asked for again", dos_not_whole, true, true,
