@@ -5,17 +5,17 @@
 // one whose first line ends in CR LF is a DOS file (CR LF is a line
 // end, a lone CR stays in the line, ^Z ends the file) and is written
 // back with CR LF; any other file is plain LF both ways, byte for byte.
-// Each buffer remembers which kind it came from.
+// Each buffer's record keeps which kind it came from.
 //
 // A buffer that did not get the whole of a file (a line too long, NUL
 // bytes dropped, bytes after a DOS file's ^Z, a file there that would
-// not open, a read that failed or was cut short) also remembers that,
-// so it cannot replace the file on disk without the user saying so:
-// the rest of the file would be lost.
+// not open, a read that failed or was cut short) also keeps that on its
+// record, so it cannot replace the file on disk without the user saying
+// so: the rest of the file would be lost.  Both go when the record is
+// taken up for another buffer.
 #include "files/file_io.h"
 
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -48,57 +48,61 @@ constexpr char ctrl_z = 26;
 // this cannot be read whole anyway.
 constexpr long long crlf_scan_limit = 1 << 20;
 
-int  file_handle = -1;
-char file_buffer[file_read_size];
-int  file_position = 0;  // reading: next byte; writing: bytes held
-int  file_left = 0;      // reading: bytes not yet taken
-bool file_ended = false;
-bool file_crlf = false;  // the open file's line ends are CR LF
+// The one file handle is open for reading or for writing, never both;
+// opening it either way closes what was open.  Each way keeps its own
+// state, put back to these start values in one place when it closes.
 
-// A replacement in progress: the temporary file that becomes the
+// The file being read, in chunks of file_read_size taken into
+// read_area, and where what it loses on the way in is noted.
+struct ReadingState {
+    int          handle = -1;
+    int          next = 0;   // the next byte of read_area
+    int          left = 0;   // bytes of read_area not yet taken
+    bool         ended = false;
+    bool         crlf = false;  // a DOS file: CR LF a line end, ^Z its end
+    Buffer*      into = nullptr;  // the buffer a loss is noted in
+    FileIdentity identity = no_file_identity;
+};
+
+// The file being written: bytes held in write_area until it is full,
+// and the replacement in progress, a temporary file that becomes the
 // file only when every byte is written.
-bool        replacing = false;
-std::string replace_temporary;  // empty when the file is written in place
-std::string replace_name;       // what it becomes: the file, or the one a link names
+struct WritingState {
+    int         handle = -1;
+    int         held = 0;       // bytes of write_area not yet handed on
+    bool        crlf = false;   // the buffer written is a DOS file's
+    bool        replacing = false;
+    std::string temporary;      // empty when the file is written in place
+    std::string target;         // what it becomes: the file, or the one a link names
+};
 
-// Where an incomplete read is noted: the buffer being read into and
-// the identity of the file being read.
-Buffer*      reading_buffer = nullptr;
-FileIdentity reading_identity = no_file_identity;
+ReadingState reading;
+WritingState writing;
+char         read_area[file_read_size];
+char         write_area[file_buffer_size];
 
 // Whether the last InsertFileLines got to the end of what it read: an
 // abort before that leaves the file not read whole.
 bool insertion_whole = false;
 
-// What a buffer knows of the files it was read from.  Buffer records
-// are reused after kill-buffer, so an entry also holds the name its
-// buffer had: a record that comes back under another name is a new
-// buffer, which has read nothing yet.
-struct BufferFormat {
-    Buffer*                buffer;
-    std::string            name;
-    bool                   crlf;
-    std::vector<FileIdentity> incomplete;  // files not read whole
-};
-std::deque<BufferFormat> buffer_formats;  // a deque: a reference stays good as records are added
-
-BufferFormat& FormatOf(Buffer* buffer)
+void CloseReading()
 {
-    const char* name = buffer->name != nullptr ? buffer->name : "";
-    for (BufferFormat& format : buffer_formats)
-        if (format.buffer == buffer) {
-            if (format.name != name) {
-                format.name = name;
-                format.crlf = false;
-                format.incomplete.clear();
-            }
-            return format;
-        }
-    buffer_formats.push_back(BufferFormat{buffer, name, false, {}});
-    return buffer_formats.back();
+    if (reading.handle >= 0)
+        FileClose(reading.handle);
+    reading = ReadingState{};
 }
 
-void NoteIncomplete();
+// A replacement not committed is abandoned: the file stays as it was.
+void CloseWriting()
+{
+    if (writing.handle >= 0) {
+        if (writing.replacing)
+            FileReplaceAbandon(writing.handle, writing.temporary);
+        else
+            FileClose(writing.handle);
+    }
+    writing = WritingState{};
+}
 
 FileIdentity IdentityOfHandle(int handle)
 {
@@ -108,34 +112,20 @@ FileIdentity IdentityOfHandle(int handle)
     return identity;
 }
 
-}  // namespace
-
-void ForgetFileFormat(Buffer* buffer)
-{
-    for (BufferFormat& format : buffer_formats)
-        if (format.buffer == buffer) {
-            format.crlf = false;
-            format.incomplete.clear();
-        }
-}
-
-namespace {
-
 void NoteIncomplete(Buffer* buffer, FileIdentity file)
 {
     if (buffer == nullptr || !file.known)
         return;
-    std::vector<FileIdentity>& list = FormatOf(buffer).incomplete;
-    for (const FileIdentity& identity : list)
+    for (const FileIdentity& identity : buffer->not_read_whole)
         if (SameFile(identity, file))
             return;
-    list.push_back(file);
+    buffer->not_read_whole.push_back(file);
 }
 
 // The file being read loses some of its text on the way in.
 void NoteIncomplete()
 {
-    NoteIncomplete(reading_buffer, reading_identity);
+    NoteIncomplete(reading.into, reading.identity);
 }
 
 // The kind of a file is its first line end's: CR LF makes it a DOS file.
@@ -158,18 +148,18 @@ bool FirstLineEndsInCrLf(int handle)
 
 bool Refill()
 {
-    if (file_ended || file_handle < 0)
+    if (reading.ended || reading.handle < 0)
         return false;
-    long got = FileRead(file_handle, file_buffer, file_read_size);
+    long got = FileRead(reading.handle, read_area, file_read_size);
     if (got <= 0) {
         // An error ends the reading, not the file.
         if (got < 0)
             NoteIncomplete();
-        file_ended = true;
+        reading.ended = true;
         return false;
     }
-    file_position = 0;
-    file_left = int(got);
+    reading.next = 0;
+    reading.left = int(got);
     return true;
 }
 
@@ -184,7 +174,7 @@ size_t OrdinaryRun(const char* text, size_t count)
     };
     Before('\n');
     Before('\0');
-    if (file_crlf) {
+    if (reading.crlf) {
         Before('\r');
         Before(ctrl_z);
     }
@@ -193,28 +183,28 @@ size_t OrdinaryRun(const char* text, size_t count)
 
 inline int NextByte()
 {
-    if (file_left == 0 && !Refill())
+    if (reading.left == 0 && !Refill())
         return -1;
-    file_left--;
-    return static_cast<unsigned char>(file_buffer[file_position++]);
+    reading.left--;
+    return static_cast<unsigned char>(read_area[reading.next++]);
 }
 
 inline int PeekByte()
 {
-    if (file_left == 0 && !Refill())
+    if (reading.left == 0 && !Refill())
         return -1;
-    return static_cast<unsigned char>(file_buffer[file_position]);
+    return static_cast<unsigned char>(read_area[reading.next]);
 }
 
 // Writing ------------------------------------------------------------
 
 void FlushFileBuffer()
 {
-    if (file_position == 0)
+    if (writing.held == 0)
         return;
-    long put = FileWrite(file_handle, file_buffer, size_t(file_position));
-    int asked = file_position;
-    file_position = 0;
+    long put = FileWrite(writing.handle, write_area, size_t(writing.held));
+    int asked = writing.held;
+    writing.held = 0;
     if (put != asked)
         AbortWithReload("Write error");
 }
@@ -222,20 +212,20 @@ void FlushFileBuffer()
 void PutBytes(const char* bytes, size_t count)
 {
     while (count > 0) {
-        size_t room = size_t(file_buffer_size - file_position);
+        size_t room = size_t(file_buffer_size - writing.held);
         size_t part = count < room ? count : room;
-        std::memcpy(file_buffer + file_position, bytes, part);
-        file_position += int(part);
+        std::memcpy(write_area + writing.held, bytes, part);
+        writing.held += int(part);
         bytes += part;
         count -= part;
-        if (file_position == file_buffer_size)
+        if (writing.held == file_buffer_size)
             FlushFileBuffer();
     }
 }
 
 void PutLineEnd()
 {
-    if (file_crlf)
+    if (writing.crlf)
         PutBytes("\r\n", 2);
     else
         PutBytes("\n", 1);
@@ -247,18 +237,18 @@ void MoveIdentity(FileIdentity old_identity, FileIdentity new_identity)
 {
     if (!old_identity.known || SameFile(old_identity, new_identity))
         return;
-    for (Buffer* buffer = buffer_list; buffer != nullptr; buffer = buffer->next)
+    for (Buffer* buffer = buffer_list; buffer != nullptr; buffer = buffer->next) {
         if (SameFile(buffer->file_id, old_identity))
             buffer->file_id = new_identity;
-    for (BufferFormat& format : buffer_formats)
-        for (FileIdentity& identity : format.incomplete)
+        for (FileIdentity& identity : buffer->not_read_whole)
             if (SameFile(identity, old_identity))
                 identity = new_identity;
+    }
 }
 
 void ForgetIncomplete(Buffer* buffer, FileIdentity identity)
 {
-    std::vector<FileIdentity>& list = FormatOf(buffer).incomplete;
+    std::vector<FileIdentity>& list = buffer->not_read_whole;
     for (size_t i = 0; i < list.size(); ++i)
         if (SameFile(list[i], identity)) {
             list.erase(list.begin() + long(i));
@@ -310,29 +300,18 @@ FileIdentity FileId(const char* name)
 
 void CloseFileHandle()
 {
-    if (file_handle >= 0) {
-        if (replacing)
-            FileReplaceAbandon(file_handle, replace_temporary);
-        else
-            FileClose(file_handle);
-    }
-    file_handle = -1;
-    replacing = false;
-    replace_temporary.clear();
-    file_position = 0;
-    file_left = 0;
-    file_ended = false;
-    reading_buffer = nullptr;
-    reading_identity = no_file_identity;
+    CloseReading();
+    CloseWriting();
 }
 
 bool OpenFileForReading(const char* file_name)
 {
     CloseFileHandle();
-    file_handle = FileOpenRead(file_name);
-    if (file_handle < 0)
+    int handle = FileOpenRead(file_name);
+    if (handle < 0)
         return false;
-    file_crlf = FirstLineEndsInCrLf(file_handle);
+    reading.handle = handle;
+    reading.crlf = FirstLineEndsInCrLf(handle);
     return true;
 }
 
@@ -343,19 +322,19 @@ int ReadFileLine(char* target)
         // Bytes that need no thought go across in one copy; the byte
         // that ends the run (a line end, a NUL, a CR or ^Z of a DOS
         // file, or the one that would overflow) takes the slow road.
-        if (file_left > 0) {
-            size_t run = OrdinaryRun(file_buffer + file_position, size_t(file_left));
+        if (reading.left > 0) {
+            size_t run = OrdinaryRun(read_area + reading.next, size_t(reading.left));
             size_t room = size_t(line_buffer_size - 1 - stored);
             if (run > room)
                 run = room;
-            std::memcpy(target + stored, file_buffer + file_position, run);
+            std::memcpy(target + stored, read_area + reading.next, run);
             stored += int(run);
             file_chars += int64_t(run);
-            file_position += int(run);
-            file_left -= int(run);
+            reading.next += int(run);
+            reading.left -= int(run);
         }
         int ch = NextByte();
-        if (ch < 0 || (ch == ctrl_z && file_crlf)) {
+        if (ch < 0 || (ch == ctrl_z && reading.crlf)) {
             // What follows a DOS file's ^Z is never read: unless the ^Z
             // is the last byte, the file is not read whole.
             if (ch == ctrl_z && PeekByte() >= 0)
@@ -368,7 +347,7 @@ int ReadFileLine(char* target)
             NoteIncomplete();
             continue;
         }
-        if (ch == '\r' && file_crlf && PeekByte() == '\n')
+        if (ch == '\r' && reading.crlf && PeekByte() == '\n')
             ch = NextByte();
         if (stored == line_buffer_size - 1) {
             target[stored] = '\0';
@@ -397,9 +376,8 @@ void ReadFileAtPoint(const char* file_name)
     if (!OpenFileForReading(file_name)) {
         buffer->file_id = no_file_identity;
         if (empty) {
-            BufferFormat& format = FormatOf(buffer);
-            format.crlf = false;
-            format.incomplete.clear();
+            buffer->writes_crlf = false;
+            buffer->not_read_whole.clear();
         }
         // A file that is there but would not open (no permission to
         // read it) was not read: writing over it asks first.  Anything
@@ -412,14 +390,13 @@ void ReadFileAtPoint(const char* file_name)
     FileHandleGuard guard;
     Position at = GetPoint();
     SetFileId(buffer);
-    BufferFormat& format = FormatOf(buffer);
     if (empty) {
-        format.crlf = file_crlf;
-        format.incomplete.clear();
+        buffer->writes_crlf = reading.crlf;
+        buffer->not_read_whole.clear();
     }
-    FileIdentity identity = IdentityOfHandle(file_handle);
-    reading_buffer = buffer;
-    reading_identity = identity;
+    FileIdentity identity = IdentityOfHandle(reading.handle);
+    reading.into = buffer;
+    reading.identity = identity;
     try {
         InsertFileLines(file_name);
     } catch (const CommandUnwind&) {
@@ -548,16 +525,16 @@ void InsertFileLines(const char* file_name)
 bool TryOpenForWriting(const char* file_name, bool never_follow)
 {
     CloseFileHandle();
-    file_crlf = FormatOf(current_buffer).crlf;
     std::string temporary;
     std::string target;
     int handle = FileReplaceBegin(file_name, never_follow, &temporary, &target);
     if (handle < 0)
         return false;
-    file_handle = handle;
-    replacing = true;
-    replace_temporary = temporary;
-    replace_name = target;
+    writing.handle = handle;
+    writing.crlf = current_buffer->writes_crlf;
+    writing.replacing = true;
+    writing.temporary = temporary;
+    writing.target = target;
     return true;
 }
 
@@ -567,8 +544,8 @@ void OpenForWriting(const char* file_name, bool append)
     if (append) {
         int handle = FileOpenWrite(file_name);
         if (handle >= 0) {
-            file_handle = handle;
-            file_crlf = FormatOf(current_buffer).crlf;
+            writing.handle = handle;
+            writing.crlf = current_buffer->writes_crlf;
             SeekToEnd(handle);
             return;
         }
@@ -579,7 +556,7 @@ void OpenForWriting(const char* file_name, bool append)
     } else {
         FileIdentity identity = FileId(file_name);
         if (identity.known)
-            for (const FileIdentity& incomplete : FormatOf(current_buffer).incomplete)
+            for (const FileIdentity& incomplete : current_buffer->not_read_whole)
                 if (SameFile(incomplete, identity)) {
                     ConfirmOrAbort("\"%s\" was not read whole; replace it? ", file_name);
                     break;
@@ -621,13 +598,12 @@ void WriteLines(Line* line1, int index1, Line* line2, int index2)
     FlushFileBuffer();
 
     // Only now does the new text take the file's place.
-    if (replacing) {
-        std::string temporary = replace_temporary;
-        std::string name = replace_name;
-        int handle = file_handle;
-        file_handle = -1;
-        replacing = false;
-        replace_temporary.clear();
+    if (writing.replacing) {
+        std::string temporary = writing.temporary;
+        std::string name = writing.target;
+        int handle = writing.handle;
+        // The handle is the commit's to close, whatever becomes of it.
+        writing = WritingState{};
         FileIdentity old_identity = FileId(name.c_str());
         if (!FileReplaceCommit(handle, temporary, name.c_str()))
             AbortWithReload("Write error");

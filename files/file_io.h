@@ -6,6 +6,8 @@
 // Text files pass through the one file handle, a line at a time.  A
 // file whose first line ends in CR LF is a DOS file (CR LF a line end,
 // ^Z its end) and its buffer writes CR LF; any other file is plain LF.
+// What a read leaves a buffer is kept on its record: writes_crlf and
+// not_read_whole.
 
 extern int     file_lines;  // line feeds of the last read or write
 extern int64_t file_chars;  // characters, a line end counted once, NULs not at all
@@ -15,7 +17,7 @@ extern int64_t file_chars;  // characters, a line end counted once, NULs not at 
 extern bool file_text_changed;
 
 FileIdentity FileId(const char* name);  // of an existing file; not known for none
-void      CloseFileHandle();
+void      CloseFileHandle();  // whichever way it is open; nothing of it stays
 int       ReadFileLine(char* target);
 void      ReadFileAtPoint(const char* file_name);
 void      InsertFileLines(const char* file_name);
@@ -35,11 +37,6 @@ void OpenForWriting(const char* file_name, bool append);
 // The failure exit's write: the current buffer to name, which is
 // replaced and never written through; false when it cannot be created.
 bool WriteEmergencyFile(const char* file_name);
-
-// A buffer record taken up afresh (a new buffer, or a killed one's
-// record reused) has read no file: no line-end kind, no file not read
-// whole, whatever its record held before.
-void ForgetFileFormat(Buffer* buffer);
 
 // Closes the file handle however the reading or writing is left: an
 // abort half-way leaves no file open and no unfinished replacement.

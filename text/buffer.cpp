@@ -7,7 +7,9 @@
 #include "text/buffer.h"
 
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/command_loop.h"
@@ -83,16 +85,33 @@ void ReplaceString(char** field, const char* text)
     *field = memory;
 }
 
+// A killed buffer's record taken up for a new buffer starts as a new
+// record would: a buffer that had read a DOS file, or guarded a file it
+// did not read whole, must not pass either on to whatever comes next
+// under whatever name.  Only its place in the list and the memory of
+// its names, which the new names reuse, are kept.
+void StartRecordAfresh(Buffer* buffer)
+{
+    DeleteAllMarks(buffer);
+    Buffer fresh{};
+    fresh.name = buffer->name;
+    fresh.file_name = buffer->file_name;
+    fresh.next = buffer->next;
+    *buffer = std::move(fresh);
+}
+
 // A record for a new buffer: the first one not in use, else a new one
 // at the end of the list.
 Buffer* TakeRecord()
 {
     Buffer** link = &buffer_list;
     for (; *link != nullptr; link = &(*link)->next) {
-        if (!InUse(*link))
+        if (!InUse(*link)) {
+            StartRecordAfresh(*link);
             return *link;
+        }
     }
-    auto* buffer = static_cast<Buffer*>(AllocateMemory(sizeof(Buffer)));
+    auto* buffer = new (AllocateMemory(sizeof(Buffer))) Buffer{};
     *link = buffer;
     return buffer;
 }
@@ -152,11 +171,8 @@ Buffer* GetBuffer(const char* file_name, const char* buffer_name)
     SetBufferName(buffer, buffer_name);
     SetBufferFileName(buffer, file_name);
     SetFileId(buffer);
-    DeleteAllMarks(buffer);
     buffer->modes = default_modes;
-    SetUnmodified(buffer);
     buffer->kind = BufferFile;
-    ForgetFileFormat(buffer);
     InitBufferText(buffer);
     return buffer;
 }

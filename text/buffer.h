@@ -1,6 +1,8 @@
 // text/buffer.h
 #pragma once
 #include <cstdint>
+#include <vector>
+
 #include "core/definitions.h"
 #include "text/line.h"
 #include "text/mark.h"
@@ -31,7 +33,8 @@ enum BufferKind : uint8_t {
 };
 
 // Records are never freed: a killed buffer keeps its record with a null
-// first_line, and the next buffer made reuses it.
+// first_line, and the next buffer made reuses it, starting it afresh as
+// a record just made: nothing of the buffer that had it stays.
 struct Buffer {
     char*   name;
     char*   file_name;  // null for "[No file]"
@@ -46,6 +49,12 @@ struct Buffer {
     uint8_t kind;
     uint8_t modified;
     Modes   modes;  // holds the modes only while the buffer is not current
+    // What the files read into the buffer left it (files/file_io.cpp):
+    // a DOS file read into it while empty makes it write CR LF, and a
+    // file it did not get whole may not be replaced without a question,
+    // for the rest of that file would be lost.
+    bool    writes_crlf;
+    std::vector<FileIdentity> not_read_whole;
     Buffer* next;
 };
 

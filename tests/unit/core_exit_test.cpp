@@ -19,6 +19,7 @@
 #include "platform/memory.h"
 #include "text/buffer.h"
 #include "text/swap_file.h"
+#include "temporary_directory.h"
 
 namespace {
 
@@ -26,20 +27,15 @@ namespace fs = std::filesystem;
 
 class ExitDeathTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "mirl-exit-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-    }
-    void TearDown() override { fs::remove_all(directory); }
+    void SetUp() override { ASSERT_TRUE(directory.Make("mirl-exit-test")); }
+    void TearDown() override { directory.Remove(); }
 
     // Runs in the child only.
     void EnterChild()
     {
         console_capture = nullptr;
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        if (chdir(directory.c_str()) != 0)
+        if (chdir(directory.path.c_str()) != 0)
             std::abort();
         buffer_list = nullptr;  // nothing to save
         // Start-up builds the tables and the keyboard macro as a new
@@ -68,7 +64,7 @@ protected:
         std::exit(fs::exists("mirlswap") ? 3 : status);
     }
 
-    fs::path directory;
+    TemporaryDirectory directory;
 };
 
 TEST_F(ExitDeathTest, FailureSavesThenReportsAbort)

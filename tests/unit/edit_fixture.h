@@ -21,29 +21,22 @@
 #include "text/line.h"
 #include "text/mark.h"
 #include "text/swap_file.h"
+#include "temporary_directory.h"
 
 // One buffer in memory, its text in a swap file of a private temporary
 // directory, shown in one window: the editing commands run on it as the
 // command loop would run them, without a terminal.
 class EditTest : public ::testing::Test {
 protected:
-    Buffer                buffer{};
-    Window                window{};
-    std::filesystem::path directory;
-    std::filesystem::path previous_directory;
-    int                   last_code = -1;
+    Buffer             buffer{};
+    Window             window{};
+    TemporaryDirectory directory;
+    int                last_code = -1;
 
     void SetUp() override
     {
-        previous_directory = std::filesystem::current_path();
-        char pattern[] = "mirl-edit-XXXXXX";
-        std::filesystem::path base = std::filesystem::temp_directory_path();
-        std::string templ = (base / pattern).string();
-        std::vector<char> name(templ.begin(), templ.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        directory = name.data();
-        std::filesystem::current_path(directory);
+        ASSERT_TRUE(directory.Make("mirl-edit"));
+        directory.Enter();
         OpenSwapFile();
         for (Line*& slot : kill_ring)
             slot = nullptr;
@@ -62,12 +55,7 @@ protected:
         current_window = nullptr;
         first_window = nullptr;
         CloseSwapFile();
-        // Nothing here may throw before the directory is gone: a
-        // directory left in the temporary area outlives the run.
-        std::error_code ignored;
-        std::filesystem::current_path(previous_directory, ignored);
-        if (!directory.empty())
-            std::filesystem::remove_all(directory, ignored);
+        directory.Remove();
     }
 
     // Makes the buffer hold these lines, point at the start of the first.

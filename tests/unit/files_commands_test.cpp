@@ -5,83 +5,36 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include "core/prompt.h"
 #include "core/startup.h"
-#include "display/screen.h"
-#include "display/terminal.h"
-#include "extended/variables.h"
-#include "files/file_io.h"
-#include "platform/console.h"
 #include "platform/swap.h"
-#include "edit_fixture.h"
-#include "core_test_keys.h"
+#include "files_fixture.h"
 
 namespace {
 
-class FileCommandTest : public EditTest {
+class FileCommandTest : public FileTest {
 protected:
-    std::string console;
     std::string saved_home;
     bool        had_home = false;
 
     void SetUp() override
     {
-        EditTest::SetUp();
-        console_capture = &console;
-        ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
-        screen_lines = OpenTerminal();
-        ScreenInit();
-        key_source = TestKeySource;
-        interactive_call = 0;
+        FileTest::SetUp();
         last_definition = nullptr;  // the prompts name no command
-        test_keys.clear();
-        files_should_end_with_newline = 1;
         const char* home = std::getenv("HOME");
         had_home = home != nullptr;
         saved_home = home != nullptr ? home : "";
-        // The fixture's buffer comes back at the same address under the
-        // same name in the next test, so the editor would take it for
-        // the buffer an earlier test read a DOS file into: a failed read
-        // into it while empty makes it a buffer that has read nothing.
-        Load({""});
-        ReadFileAtPoint("never-read.txt");
-        DropText();
-        message_text[0] = '\0';
     }
 
     void TearDown() override
     {
-        CloseFileHandle();
         exit_writing = 0;
-        if (buffer_list == &buffer)
-            buffer_list = nullptr;
         SetBufferFileName(&buffer, nullptr);
-        key_source = ReadKey;
-        console_capture = nullptr;
         if (had_home)
             setenv("HOME", saved_home.c_str(), 1);
         else
             unsetenv("HOME");
-        EditTest::TearDown();
-    }
-
-    static void Put(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-
-    static std::string Get(const std::string& name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        if (!in)
-            return "(none)";
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        FileTest::TearDown();
     }
 
     // Runs a command with these keys for its questions.
@@ -291,7 +244,7 @@ TEST_F(FileCommandTest, FailureExitFallsBackToHome)
     SetModified(&buffer);
     ASSERT_EQ(mkdir("_test", 0755), 0);  // the current directory cannot take "_test"
     ASSERT_EQ(mkdir("home", 0755), 0);
-    std::string home = (directory / "home").string();
+    std::string home = (directory.path / "home").string();
     setenv("HOME", home.c_str(), 1);
     exit_writing = 1;
     EXPECT_EQ(Answer(WriteModifiedFiles, ""), -1) << message_text;

@@ -9,92 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <functional>
 
-#include "core/prompt.h"
-#include "display/screen.h"
-#include "display/terminal.h"
-#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/swap.h"
-#include "extended/variables.h"
-#include "files/file_io.h"
-#include "edit_fixture.h"
-#include "core_test_keys.h"
+#include "files_fixture.h"
 
 namespace {
-
-class FileTest : public EditTest {
-protected:
-    std::string file_name = "file.txt";
-    std::string console;  // the messages shown at once go here, not to the terminal
-
-    void SetUp() override
-    {
-        EditTest::SetUp();
-        console_capture = &console;
-        ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
-        screen_lines = OpenTerminal();
-        ScreenInit();
-        files_should_end_with_newline = 1;
-        key_source = TestKeySource;
-        interactive_call = 0;
-        test_keys.clear();
-    }
-
-    void TearDown() override
-    {
-        CloseFileHandle();
-        key_source = ReadKey;
-        files_should_end_with_newline = 1;
-        current_modes = Modes{};
-        console_capture = nullptr;
-        EditTest::TearDown();
-    }
-
-    static void Put(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-
-    static std::string Get(const std::string& name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    // An empty buffer visiting file_name, with the file read into it.
-    void Visit(const std::string& bytes)
-    {
-        Put(file_name, bytes);
-        Load({""});
-        buffer.file_name = file_name.data();
-        ReadFileAtPoint(file_name.c_str());
-    }
-
-    // Runs a routine as a command would; the unwind code, or -1.
-    template <typename F>
-    int Try(F routine)
-    {
-        try {
-            routine();
-        } catch (const CommandUnwind& unwind) {
-            if (unwind.code == UnwindReload)
-                FetchLineBuffer();
-            return unwind.code;
-        }
-        return -1;
-    }
-
-    int Write(const std::string& name)
-    {
-        return Try([&] { WriteFile(name.c_str(), false); });
-    }
-};
 
 struct ReadCase {
     const char* what;
@@ -204,17 +126,88 @@ TEST_F(FileTest, ReusedRecordStartsAfresh)
 {
     Put("other.txt", "x\n");
     std::string original = std::string(600, 'L') + "\r\n";
-    Visit(original);
-    buffer.name = const_cast<char*>("reused");
-    EXPECT_EQ(Write(file_name), -1);  // no question
-    EXPECT_EQ(Get(file_name), std::string(511, 'L') + "\n");
-    buffer.name = const_cast<char*>("test");
+    // The same when the new buffer happens to get the old name.
+    for (const char* name : {"reused", "notes"}) {
+        SCOPED_TRACE(name);
+        Load({""});
+        Put(file_name, original);
+        Buffer* notes = VisitInRecord("notes");
+        KillRecord("notes");
+        Buffer* reused = GetBuffer(nullptr, name);
+        ASSERT_EQ(reused, notes);
+        ShowAndSwitch(reused);
+        SetLineText(reused->first_line, std::string(511, 'L').c_str());
+        FetchLineBuffer();
+        EXPECT_EQ(Write(file_name), -1);  // no question
+        EXPECT_EQ(Get(file_name), std::string(511, 'L') + "\n");
+        ReleaseRecords();
+    }
+}
 
-    // The same again when the new buffer happens to get the old name.
-    Visit(original);
-    ForgetFileFormat(&buffer);  // what taking the record up again does
-    EXPECT_EQ(Write(file_name), -1);
-    EXPECT_EQ(Get(file_name), std::string(511, 'L') + "\n");
+// What a read leaves on a buffer's record, its line ends and its guard
+// on a file not read whole, stays with the buffer under any name and
+// goes when the record is taken up again or the buffer is read afresh.
+TEST_F(FileTest, LineEndsAndGuardWhenARecordIsReused)
+{
+    const std::string z = "\x1a";
+    const std::string dos_not_whole = "a\r\nb" + z + "rest\r\n";
+    auto Guards = [&](Buffer* record) {
+        FileIdentity file = FileId(file_name.c_str());
+        return std::any_of(record->not_read_whole.begin(), record->not_read_whole.end(),
+                           [&](const FileIdentity& identity) { return SameFile(identity, file); });
+    };
+    struct Case {
+        const char*                     what;
+        std::string                     bytes;  // what "notes" read, leaving it
+        bool                            read_crlf;
+        bool                            read_guarded;  // against replacing file.txt
+        std::function<Buffer*(Buffer*)> step;          // the record's buffer after it
+        bool                            crlf;
+        bool                            guarded;
+    };
+    const Case cases[] = {
+        {"same name: the buffer asked for again", dos_not_whole, true, true,
+         [](Buffer*) { return GetBuffer(nullptr, "notes"); }, true, true},
+        {"new name: the buffer renamed", dos_not_whole, true, true,
+         [](Buffer* notes) {
+             SetBufferName(notes, "renamed");
+             return FindBuffer("renamed");
+         },
+         true, true},
+        {"killed and taken again under its name", "a\r\nb\r\n", true, false,
+         [&](Buffer*) {
+             KillRecord("notes");
+             return GetBuffer(nullptr, "notes");
+         },
+         false, false},
+        {"rebuilt: read-file of a plain file", dos_not_whole, true, true,
+         [&](Buffer*) {
+             Put("plain.txt", "a\nb\n");
+             test_keys = {'p', 'l', 'a', 'i', 'n', '.', 't', 'x', 't', '\r'};
+             EXPECT_EQ(Run(ReadFile), -1) << message_text;
+             return current_buffer;
+         },
+         false, false},
+        {"not read whole, killed and taken again under another name", std::string("a\0b\n", 4), false, true,
+         [&](Buffer*) {
+             KillRecord("notes");
+             return GetBuffer(nullptr, "other");
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({""});
+        Put(file_name, c.bytes);
+        Buffer* notes = VisitInRecord("notes");
+        EXPECT_EQ(notes->writes_crlf, c.read_crlf);
+        EXPECT_EQ(Guards(notes), c.read_guarded);
+        Buffer* after = c.step(notes);
+        ASSERT_EQ(after, notes);  // one record throughout
+        EXPECT_EQ(after->writes_crlf, c.crlf);
+        EXPECT_EQ(Guards(after), c.guarded);
+        ReleaseRecords();
+    }
 }
 
 TEST_F(FileTest, MissingFileLeavesTheBufferEmpty)

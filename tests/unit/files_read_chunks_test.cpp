@@ -5,40 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
-#include "display/screen.h"
-#include "display/terminal.h"
-#include "extended/variables.h"
-#include "files/file_io.h"
-#include "platform/console.h"
-#include "edit_fixture.h"
+#include "files_fixture.h"
 
 namespace {
 
 constexpr size_t chunk = 64 * 1024;
 
-class ReadChunkTest : public EditTest {
-protected:
-    std::string console;
-
-    void SetUp() override
-    {
-        EditTest::SetUp();
-        console_capture = &console;
-        ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
-        screen_lines = OpenTerminal();
-        ScreenInit();
-    }
-
-    void TearDown() override
-    {
-        CloseFileHandle();
-        current_modes = Modes{};
-        console_capture = nullptr;
-        EditTest::TearDown();
-    }
-};
+using ReadChunkTest = FileTest;
 
 // Lines of letters, each followed by line_end, exactly bytes long in
 // all; *text receives the same lines as the buffer holds them.
@@ -88,13 +62,7 @@ TEST_F(ReadChunkTest, WhatLiesAtTheEdgeOfARead)
         std::string bytes = Filler(c.filler, c.line_end, &filler_text);
         ASSERT_EQ(bytes.size(), c.filler);
         bytes += c.rest;
-        {
-            std::ofstream out("file.txt", std::ios::binary | std::ios::trunc);
-            out << bytes;
-        }
-        Load({""});
-        buffer.file_name = const_cast<char*>("file.txt");
-        ReadFileAtPoint("file.txt");
+        Visit(bytes);
         int filler_lines = int(std::count(filler_text.begin(), filler_text.end(), '\n'));
         EXPECT_EQ(Text(), filler_text + c.rest_text);
         EXPECT_EQ(file_lines, filler_lines + c.rest_lines);

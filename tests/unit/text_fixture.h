@@ -20,6 +20,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/swap_file.h"
+#include "temporary_directory.h"
 
 // A private temporary directory as the current directory, holding the
 // swap file; the line allocator and the buffer list start empty and
@@ -27,8 +28,7 @@
 // leave nothing unreachable behind.
 class TextTest : public ::testing::Test {
 protected:
-    std::filesystem::path directory;
-    std::filesystem::path previous_directory;
+    TemporaryDirectory    directory;
     std::string           previous_tmpdir;
     bool                  had_tmpdir = false;
     Line*                 saved_free_lines = nullptr;
@@ -50,18 +50,15 @@ protected:
         screen_lines = OpenTerminal();
         ScreenInit();
         console_bytes.clear();
-        previous_directory = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "mirl-text-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        std::filesystem::current_path(directory);
+        ASSERT_TRUE(directory.Make("mirl-text"));
+        directory.Enter();
         // A private file, when one is needed, stays in here as well.
-        std::filesystem::create_directory(directory / "tmp");
+        std::filesystem::create_directory(directory.path / "tmp");
         const char* tmpdir = getenv("TMPDIR");
         had_tmpdir = tmpdir != nullptr;
         if (had_tmpdir)
             previous_tmpdir = tmpdir;
-        setenv("TMPDIR", (directory / "tmp").c_str(), 1);
+        setenv("TMPDIR", (directory.path / "tmp").c_str(), 1);
 
         saved_free_lines = free_lines;
         saved_line_blocks = line_blocks;
@@ -93,6 +90,7 @@ protected:
             DeleteAllMarks(buffer_list);
             ReleaseMemory(buffer_list->name);
             ReleaseMemory(buffer_list->file_name);
+            buffer_list->~Buffer();
             ReleaseMemory(buffer_list);
             buffer_list = next;
         }
@@ -113,12 +111,7 @@ protected:
             setenv("TMPDIR", previous_tmpdir.c_str(), 1);
         else
             unsetenv("TMPDIR");
-        // Nothing here may throw before the directory is gone: a
-        // directory left in the temporary area outlives the run.
-        std::error_code ignored;
-        std::filesystem::current_path(previous_directory, ignored);
-        if (!directory.empty())
-            std::filesystem::remove_all(directory, ignored);
+        directory.Remove();
         console_capture = nullptr;
     }
 

@@ -195,7 +195,7 @@ TEST_F(SwapFileTest, ExistingNameLeftAloneUnlessStaleAndOurs)
         if (c.used_in_place) {
             EXPECT_EQ(chosen, swap_file_name) << c.what;
         } else {
-            EXPECT_EQ(chosen.rfind((directory / "tmp").string(), 0), 0u) << c.what << ": " << chosen;
+            EXPECT_EQ(chosen.rfind((directory.path / "tmp").string(), 0), 0u) << c.what << ": " << chosen;
             EXPECT_EQ(Contents(swap_file_name), "precious") << c.what;
         }
         EXPECT_EQ(Contents("target"), "precious") << c.what;
