@@ -97,7 +97,7 @@ TEST_F(ExitDeathTest, AnAnsiTerminalIsToldWhereTheWorkWentAfterItsReset)
         },
         ::testing::ExitedWithCode(255),
         "\033\\[\\?1049l[^\033]*Saved \"a\\\\033b\\.txt\" in \"_a\\\\033b\\.txt\"\nABORT:- \n$");
-    EXPECT_TRUE(fs::exists(directory / "_a\033b.txt"));
+    EXPECT_TRUE(fs::exists(directory.path / "_a\033b.txt"));
 }
 
 TEST_F(ExitDeathTest, SecondFailureGivesUp)

@@ -125,7 +125,7 @@ TEST_F(RecoveryDeathTest, TerminationEndsTheEditorThroughTheFailureExit)
             std::exit(0);
         },
         ::testing::ExitedWithCode(255), "ABORT:- \n$");
-    std::ifstream saved(directory / "_kept");
+    std::ifstream saved(directory.path / "_kept");
     std::stringstream text;
     text << saved.rdbuf();
     EXPECT_EQ(text.str(), "work to keep\n");
