@@ -8,6 +8,7 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
+#include "core/keys.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
@@ -27,9 +28,6 @@ int     typeout_row = 0;
 int     typeout_pages = 0;
 bool    typeout_keep_keys = false;
 Window* typeout_saved_window = nullptr;
-
-constexpr int key_abort = 7;
-constexpr int key_delete = 127;
 
 // The key that ended a pause runs as the next command.
 void HandBack(int key)

@@ -10,6 +10,7 @@
 
 #include "core/command_loop.h"
 #include "core/definitions.h"
+#include "core/keys.h"
 #include "core/prompt.h"
 #include "core/startup.h"
 #include "display/message.h"
@@ -17,10 +18,11 @@
 
 namespace {
 
-constexpr int ESC = 27;
-constexpr int DEL = 127;
-constexpr int RET = '\r';
-constexpr int C(int letter) { return letter & 0x1f; }
+// Short spellings, as the key scripts write them, so a case fits a line.
+constexpr int ESC = key_escape;
+constexpr int DEL = key_delete;
+constexpr int RET = key_return;
+constexpr int C(int letter) { return Ctrl(letter); }
 
 std::vector<int> Keys(std::initializer_list<std::vector<int>> parts)
 {
