@@ -13,6 +13,7 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/prompt.h"
+#include "core/scope.h"
 #include "core/startup.h"
 #include "display/format.h"
 #include "display/message.h"
@@ -255,10 +256,8 @@ void RunCommandLoop(bool first_time)
 
 void EnterRecursiveEdit()
 {
-    struct Depth {
-        Depth() { recursive_edit_depth++; }
-        ~Depth() { recursive_edit_depth--; }
-    } depth;
+    Restore keep(recursive_edit_depth);
+    recursive_edit_depth++;
     RunCommandLoop(false);
 }
 

@@ -10,6 +10,7 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/keys.h"
+#include "core/scope.h"
 #include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -208,11 +209,7 @@ void RunDefinition(Definition* definition, int16_t interactive)
 {
     // Restored however the call ends, an abort included, so a command
     // named at the keyboard cannot leave the flag set for the next one.
-    struct Restore {
-        int16_t saved = interactive_call;
-        ~Restore() { interactive_call = saved; }
-    } restore;
-    interactive_call = interactive;
+    Restore keep(interactive_call, interactive);
     last_definition = definition;
     if (definition->kind == KindCommand) {
         if (definition->routine != nullptr)

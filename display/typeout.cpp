@@ -9,6 +9,7 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/keys.h"
+#include "core/scope.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
@@ -108,11 +109,7 @@ void TypeoutEnd()
 // showed there, a listing's lines past the buffer's end among it.
 void ClearRows(int first_row, int last_row)
 {
-    struct Restore {
-        int16_t saved = input_waiting;
-        ~Restore() { input_waiting = saved; }
-    } restore;
-    input_waiting = 0;
+    Restore keep(input_waiting, 0);
     for (int row = first_row; row <= last_row; row++) {
         SetOutputPosition(row, 0);
         ClearToEndOfLine();

@@ -12,6 +12,7 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/prompt.h"
+#include "core/scope.h"
 #include "core/startup.h"
 #include "display/message.h"
 #include "extended/macros.h"
@@ -244,8 +245,7 @@ TEST_F(PromptTest, AnswersToANamedCommandAreNotRecorded)
     recording.capacity = sizeof body;
     recording.body = body;
     recording.flags = MacroRecording;
-    Macro* saved = keyboard_macro;
-    keyboard_macro = &recording;
+    Restore keep(keyboard_macro, &recording);
     auto type_ahead = [](const char* keys) {
         typeahead_next = 0;
         typeahead_count = int(std::strlen(keys));
@@ -262,8 +262,6 @@ TEST_F(PromptTest, AnswersToANamedCommandAreNotRecorded)
     type_ahead("cd\r");
     EXPECT_STREQ(ReadPromptLine(nullptr, "%s", ": question "), "cd");
     EXPECT_EQ(std::string(body, size_t(recording.length)), "cd\r");
-
-    keyboard_macro = saved;
 }
 
 TEST_F(PromptTest, PromptColumnFollowsTheCursor)
