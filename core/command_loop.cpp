@@ -256,8 +256,7 @@ void RunCommandLoop(bool first_time)
 
 void EnterRecursiveEdit()
 {
-    Restore keep(recursive_edit_depth);
-    recursive_edit_depth++;
+    Restore depth(recursive_edit_depth, recursive_edit_depth + 1);
     RunCommandLoop(false);
 }
 
