@@ -11,7 +11,9 @@
 #include <cstring>
 
 #include "core/definitions.h"
+#include "core/keys.h"
 #include "core/prompt.h"
+#include "core/scope.h"
 #include "core/startup.h"
 #include "display/format.h"
 #include "display/message.h"
@@ -84,7 +86,7 @@ int ReadKeyboardChar()
         ExitEditor(1);
     // A terminal sends C-@ (C-SPC) as 0, so 0 is a key here; there are
     // no two-byte extended keys to drop.
-    return byte & 0x7f;
+    return byte & key_mask;
 }
 
 int ReadRawChar()
@@ -121,6 +123,14 @@ int PushBackChar(int ch)
     return ch;
 }
 
+int ReadInputKey()
+{
+    int ch = ReadRawChar();
+    if (ch == -1)
+        ExitEditor(1);  // a command file ended in the middle of a command
+    return ch & key_mask;
+}
+
 int InputPending()
 {
     if (command_file != 0)
@@ -136,10 +146,7 @@ int ReadKey()
         key = PlayKey();  // played keys are neither masked again nor recorded
     } else {
         BringScreenUpToDate();
-        int ch = ReadRawChar();
-        if (ch == -1)
-            ExitEditor(1);  // a command file ended in the middle of a command
-        key = ch & 0x7f;
+        key = ReadInputKey();
         if (MacroIsRecording())
             RecordKey(key);
     }
@@ -249,10 +256,7 @@ void RunCommandLoop(bool first_time)
 
 void EnterRecursiveEdit()
 {
-    struct Depth {
-        Depth() { recursive_edit_depth++; }
-        ~Depth() { recursive_edit_depth--; }
-    } depth;
+    Restore depth(recursive_edit_depth, recursive_edit_depth + 1);
     RunCommandLoop(false);
 }
 

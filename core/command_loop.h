@@ -39,6 +39,10 @@ extern int           typeahead_count;  // bytes left from there
 
 int  ReadKeyboardChar();
 int  ReadRawChar();   // -1 at the end of a command file
+// The next input byte as a key, macros aside: from the typeahead, the
+// command file or the keyboard.  A command file that ends here, in the
+// middle of a command, ends the editor through the failure exit.
+int  ReadInputKey();
 int  PushBackChar(int ch);
 int  InputPending();
 int  ReadKey();

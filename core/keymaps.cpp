@@ -9,6 +9,8 @@
 
 #include "core/command_loop.h"
 #include "core/commands.h"
+#include "core/keys.h"
+#include "core/scope.h"
 #include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -27,14 +29,6 @@ Definition* last_definition = nullptr;
 int16_t     interactive_call = 0;
 
 namespace {
-
-constexpr int key_ctrl_g = 7;
-constexpr int key_tab = 9;
-constexpr int key_return = 13;
-constexpr int key_esc = 27;
-constexpr int key_del = 127;
-
-constexpr int Ctrl(char letter) { return letter & 0x1f; }
 
 // The last Definition BindRoutine found, so binding 96 printing keys
 // to one routine costs one search of the table.
@@ -66,12 +60,12 @@ const KeyBinding main_bindings[] = {
     {Ctrl('F'), ForwardChar},        {Ctrl('G'), RingTheBell},          {Ctrl('H'), DeletePreviousChar},
     {Ctrl('I'), CTab},               {Ctrl('J'), NewlineAndIndent},     {Ctrl('K'), KillToEndOfLine},
     {Ctrl('L'), RedrawDisplay},      {Ctrl('M'), Newline},              {Ctrl('N'), NextLine},
-    {Ctrl('O'), NewlineAndBackup},   {key_del, DeletePreviousChar},     {Ctrl('P'), PreviousLine},
+    {Ctrl('O'), NewlineAndBackup},   {key_delete, DeletePreviousChar},  {Ctrl('P'), PreviousLine},
     {Ctrl('Q'), QuoteChar},          {Ctrl('^'), QuoteChar},            {Ctrl('R'), SearchReverse},
     {Ctrl('S'), SearchForward},      {Ctrl('\\'), SearchForward},       {Ctrl('T'), TransposeChars},
     {Ctrl('U'), Prefix1},            {Ctrl('V'), NextPage},             {Ctrl('W'), DeleteToKillbuffer},
     {Ctrl('X'), Prefix2},            {Ctrl('Y'), Yank},                 {Ctrl('Z'), ScrollUp},
-    {key_esc, Prefix1},              {')', ParenFlash},                 {'}', ParenFlash},
+    {key_escape, Prefix1},           {')', ParenFlash},                 {'}', ParenFlash},
     {'{', BraceMagic},
 };
 
@@ -85,7 +79,7 @@ const KeyBinding prefix1_bindings[] = {
     {'M', FirstNonBlank},            {'Q', QueryReplaceSearch},         {'R', ReplaceSearch},
     {'U', CaseWordUpper},            {'V', PreviousPage},               {'W', CopyRegion},
     {'X', ExecuteExtendedCommand},   {'Y', YankPop},                    {'Z', ScrollDown},
-    {'[', Vt100ArrowKeys},           {key_del, DeletePreviousWord},     {'\\', DeleteWhiteSpace},
+    {'[', Vt100ArrowKeys},           {key_delete, DeletePreviousWord},  {'\\', DeleteWhiteSpace},
     {'~', MakeBufferUnmodified},     {'.', EndOfWindow},                {',', BeginningOfWindow},
     {'?', Apropos},
 };
@@ -120,7 +114,7 @@ void BindAll(Keymap map, const KeyBinding (&bindings)[N])
 int ReadPrefixedKey(const char* prefix_name)
 {
     int key = key_source();
-    if (key == key_ctrl_g) {
+    if (key == key_abort) {
         FormatMessage("%s aborted", prefix_name);
         RequestBell();
         return -1;
@@ -215,11 +209,7 @@ void RunDefinition(Definition* definition, int16_t interactive)
 {
     // Restored however the call ends, an abort included, so a command
     // named at the keyboard cannot leave the flag set for the next one.
-    struct Restore {
-        int16_t saved = interactive_call;
-        ~Restore() { interactive_call = saved; }
-    } restore;
-    interactive_call = interactive;
+    Restore keep(interactive_call, interactive);
     last_definition = definition;
     if (definition->kind == KindCommand) {
         if (definition->routine != nullptr)

@@ -12,6 +12,7 @@
 
 #include "core/command_loop.h"
 #include "core/definitions.h"
+#include "core/keys.h"
 #include "core/startup.h"
 #include "display/format.h"
 #include "display/message.h"
@@ -24,15 +25,10 @@ int16_t prompt_repeat = 1;
 
 namespace {
 
-constexpr int  meta = 0x80;
-constexpr int  prompt_text_limit = message_size;  // the prompt itself, cut like any message
-constexpr char escape = 27;
-constexpr char delete_key = 127;
+constexpr int prompt_text_limit = message_size;  // the prompt itself, cut like any message
 
 // The prompt (at most 99 characters) followed by at most 131 of answer.
 char prompt_buffer[prompt_text_limit + prompt_answer_limit];
-
-constexpr int Ctrl(int letter) { return letter & 0x1f; }
 
 // The prompt is closed however ReadPromptLine is left: an abort
 // unwinding through it must not leave the cursor on the message line.
@@ -132,7 +128,7 @@ int EditPromptLine(int key, char* answer, int cursor, const char* default_text, 
     case Ctrl('G'):
         return prompt_cancelled;
     case Ctrl('H'):
-    case delete_key:
+    case key_delete:
         if (cursor == 0)
             return 0;
         Delete(answer, cursor - 1, cursor);
@@ -149,7 +145,7 @@ int EditPromptLine(int key, char* answer, int cursor, const char* default_text, 
         int quoted = ReadOrAbort(reader);
         // A NUL would end the answer where it stands, leaving the cursor
         // past its end; it is refused like a meta key.
-        if ((quoted & meta) != 0 || quoted == 0) {
+        if ((quoted & key_meta) != 0 || quoted == 0) {
             RequestBell();
             return cursor;
         }
@@ -168,23 +164,23 @@ int EditPromptLine(int key, char* answer, int cursor, const char* default_text, 
         return cursor + length;
     }
     case Ctrl('W'):
-    case meta | delete_key: {
+    case key_meta | key_delete: {
         int from = WordBackward(answer, cursor);
         Delete(answer, from, cursor);
         return from;
     }
-    case meta | 'b':
-    case meta | 'B':
+    case key_meta | 'b':
+    case key_meta | 'B':
         return WordBackward(answer, cursor);
-    case meta | 'f':
-    case meta | 'F':
+    case key_meta | 'f':
+    case key_meta | 'F':
         return WordForward(answer, cursor);
-    case meta | 'd':
-    case meta | 'D':
+    case key_meta | 'd':
+    case key_meta | 'D':
         Delete(answer, cursor, WordForward(answer, cursor));
         return cursor;
     default:
-        if ((key & meta) != 0) {
+        if ((key & key_meta) != 0) {
             RequestBell();
             return cursor;
         }
@@ -214,10 +210,10 @@ const char* ReadPromptLine(const char* default_text, const char* format, ...)
 
     for (;;) {
         int key = ReadOrAbort(reader);
-        if (key == '\r' || key == '\n')
+        if (key == key_return || key == key_line_feed)
             break;
         prompt_repeat = 1;
-        if (key == escape) {
+        if (key == key_escape) {
             key = ReadOrAbort(reader);
             if (key >= '0' && key <= '9') {
                 // The count stops growing at the largest 16-bit value:
@@ -231,7 +227,7 @@ const char* ReadPromptLine(const char* default_text, const char* format, ...)
                 }
                 prompt_repeat = int16_t(value);
             } else {
-                key |= meta;
+                key |= key_meta;
             }
         }
         while (key == Ctrl('U')) {
@@ -239,8 +235,8 @@ const char* ReadPromptLine(const char* default_text, const char* format, ...)
                 prompt_repeat = int16_t(prompt_repeat * 4);
             key = ReadOrAbort(reader);
         }
-        if (key == escape)
-            key = ReadOrAbort(reader) | meta;
+        if (key == key_escape)
+            key = ReadOrAbort(reader) | key_meta;
 
         for (int i = 0; i < prompt_repeat; ++i) {
             cursor = EditPromptLine(key, answer, cursor, default_text, reader);
@@ -265,8 +261,5 @@ const char* ReadPromptLine(const char* default_text, const char* format, ...)
 int ReadDirectKey()
 {
     Redisplay();
-    int ch = ReadRawChar();
-    if (ch == -1)
-        ExitEditor(1);
-    return ch & 0x7f;
+    return ReadInputKey();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/scope.h"
 #include "core/startup.h"
 #include "platform/console.h"
 
@@ -83,26 +84,14 @@ int NumberText(char* text, long long value, unsigned base)
 static int format_depth = 0;
 constexpr int format_depth_limit = 10;
 
-namespace {
-
-struct FormatDepth {
-    FormatDepth()
-    {
-        if (format_depth >= format_depth_limit)
-            ExitFormatOverflow();
-        format_depth++;
-    }
-    ~FormatDepth() { format_depth--; }
-};
-
-}  // namespace
-
 int VFormat(char* destination, size_t size, const char* format, va_list arguments)
 {
     FormatOutput out{destination, size, 0};
     if (size == 0)
         return 0;
-    FormatDepth depth;
+    if (format_depth >= format_depth_limit)
+        ExitFormatOverflow();
+    Restore depth(format_depth, format_depth + 1);
     for (const char* p = format; *p != '\0'; p++) {
         if (*p != '%') {
             Emit(out, *p);

@@ -16,6 +16,7 @@
 #include "core/command_loop.h"
 #include "core/prompt.h"
 #include "core/startup.h"
+#include "display/columns.h"
 #include "display/format.h"
 #include "display/message.h"
 #include "display/screen.h"
@@ -79,31 +80,7 @@ void ForgetDeletedLine(Line* line)
 }
 
 // ---------------------------------------------------------------------
-// The column rule
-
-static int TabStop()
-{
-    return internal_tabstop > 0 ? internal_tabstop : 1;
-}
-
-// Characters are taken as signed: 128..255 count with the controls.
-static int ColumnAfter(int column, char ch)
-{
-    if (ch == '\t')
-        return column + TabStop() - column % TabStop();
-    signed char c = static_cast<signed char>(ch);
-    if (c < 32 || c == 127)
-        return column + 2;
-    return column + 1;
-}
-
-int StringColumn(const char* text, int n)
-{
-    int column = 0;
-    for (int i = 0; i < n && text[i] != '\0'; i++)
-        column = ColumnAfter(column, text[i]);
-    return column;
-}
+// Columns of lines
 
 // The point's line of the current buffer is only up to date in
 // line_buffer; every other line is read from the swap file.

@@ -38,7 +38,6 @@ void InvalidateRow(int row);       // the console row cannot be trusted
 void ForgetRow(int row);           // the console row is blank
 void ForgetDeletedLine(Line* line);  // a row showing it can no longer be trusted
 int  ColumnOfIndex(Line* line, int index);
-int  StringColumn(const char* text, int n);
 
 // The row text of a source text: the cells PutString would produce,
 // without the first shift columns, at most screen_columns cells and a

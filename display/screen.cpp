@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/command_loop.h"
+#include "display/columns.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
-#include "extended/variables.h"
 #include "platform/console.h"
 
 RowImage* screen_image = nullptr;
@@ -131,7 +131,7 @@ bool PutString(const char* text, bool standout)
     if (standout)
         terminal_ops.TermSetStandout(1);
     output_standout = standout;
-    int tabstop = internal_tabstop > 0 ? internal_tabstop : 1;
+    int tabstop = TabStop();
 
     bool stopped = false;
     for (const char* p = text; *p != '\0' && !stopped; p++) {

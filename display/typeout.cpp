@@ -8,6 +8,8 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
+#include "core/keys.h"
+#include "core/scope.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
@@ -27,9 +29,6 @@ int     typeout_row = 0;
 int     typeout_pages = 0;
 bool    typeout_keep_keys = false;
 Window* typeout_saved_window = nullptr;
-
-constexpr int key_abort = 7;
-constexpr int key_delete = 127;
 
 // The key that ended a pause runs as the next command.
 void HandBack(int key)
@@ -110,11 +109,7 @@ void TypeoutEnd()
 // showed there, a listing's lines past the buffer's end among it.
 void ClearRows(int first_row, int last_row)
 {
-    struct Restore {
-        int16_t saved = input_waiting;
-        ~Restore() { input_waiting = saved; }
-    } restore;
-    input_waiting = 0;
+    Restore keep(input_waiting, 0);
     for (int row = first_row; row <= last_row; row++) {
         SetOutputPosition(row, 0);
         ClearToEndOfLine();

@@ -17,6 +17,7 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
+#include "core/scope.h"
 #include "edit/motion.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -64,8 +65,8 @@ void InsertChar(int ch)
     // (quoted, or a meta byte masked to it) breaks the line instead,
     // count times, and the count is left for the caller as it was.
     if (ch == '\n') {
+        Restore keep(repeat_count);
         InsertNewline();
-        repeat_count = count;
         return;
     }
     Buffer* buffer = current_buffer;
@@ -318,9 +319,10 @@ void NewlineAndIndent()
 
 void NewlineAndBackup()
 {
-    int32_t count = repeat_count;
-    InsertNewline();
-    repeat_count = count;
+    {
+        Restore keep(repeat_count);  // InsertNewline takes the count
+        InsertNewline();
+    }
     BackwardChar();
 }
 

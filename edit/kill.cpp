@@ -18,6 +18,7 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
+#include "core/scope.h"
 #include "display/window.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
@@ -420,7 +421,9 @@ void DeletePreviousWord()
 void CopyRegion()
 {
     Buffer* buffer = current_buffer;
-    uint8_t was_modified = buffer->modified;
+    // Copying marks the buffer modified on its way, though no text of it
+    // changes, so the flag is put back however the copy ends.
+    Restore keep(buffer->modified);
     Mark* mark = CurrentMark();
     if (mark->line == buffer->point_line && mark->index == buffer->point_index)
         AbortCommand(nullptr);
@@ -452,7 +455,6 @@ void CopyRegion()
     if (order < 0)
         return;
     InsertText(line1, index1, line2, index2, entry, 0, nullptr);
-    buffer->modified = was_modified;
 }
 
 // ---------------------------------------------------------------------

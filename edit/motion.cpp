@@ -16,9 +16,9 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
+#include "display/columns.h"
 #include "display/message.h"
 #include "display/window.h"
-#include "extended/variables.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -69,41 +69,10 @@ Line* LinesBackward(Line* line, int32_t count)
     return line;
 }
 
-// The column rule, one character at a time, so a walk along a line stays
-// linear.  Characters are taken as signed: bytes 128..255 are "below 32".
-static int ColumnAfter(int column, char ch)
-{
-    if (ch == '\t') {
-        int stop = internal_tabstop > 0 ? internal_tabstop : 1;
-        return column + stop - column % stop;
-    }
-    signed char c = static_cast<signed char>(ch);
-    if (c < 32 || c == 127)
-        return column + 2;
-    return column + 1;
-}
-
 int IndexForColumn(Line* line, int column)
 {
     char scratch[line_buffer_size];
-    const char* text = GetLineText(line, scratch);
-    int at = 0;
-    int index = 0;
-    for (; text[index] != '\0'; ++index) {
-        if (at >= column)
-            return index;
-        at = ColumnAfter(at, text[index]);
-    }
-    return index;
-}
-
-// The column at which index starts in text, by the same rule.
-static int ColumnOfText(const char* text, int index)
-{
-    int column = 0;
-    for (int i = 0; i < index && text[i] != '\0'; ++i)
-        column = ColumnAfter(column, text[i]);
-    return column;
+    return IndexAtColumn(GetLineText(line, scratch), column);
 }
 
 int LineLength(Line* line)
@@ -208,7 +177,7 @@ static void MoveVertically(Line* target)
     // A run of C-N and C-P keeps one column, so passing through a short
     // line does not pull the cursor left for good.
     if (last_command_kind != KindLineMotion)
-        goal_column = ColumnOfText(line_buffer, current_buffer->point_index);
+        goal_column = StringColumn(line_buffer, current_buffer->point_index);
     command_kind = KindLineMotion;
     MoveToLineStart(target);
     current_buffer->point_index = IndexForColumn(target, goal_column);

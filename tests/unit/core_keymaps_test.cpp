@@ -9,14 +9,11 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
+#include "core/keys.h"
 #include "display/message.h"
 #include "tests/unit/core_test_keys.h"
 
 namespace {
-
-constexpr int esc = 27;
-constexpr int del = 127;
-constexpr int Ctrl(char c) { return c & 0x1f; }
 
 enum Map { Main, P1, P2 };
 
@@ -63,10 +60,10 @@ TEST_F(Keymaps, DefaultBindings)
         {Main, Ctrl('J'), "newline-and-indent"},  {Main, Ctrl('M'), "newline"},
         {Main, Ctrl('Q'), "quote-char"},          {Main, Ctrl('^'), "quote-char"},
         {Main, Ctrl('S'), "search-forward"},      {Main, Ctrl('\\'), "search-forward"},
-        {Main, Ctrl('U'), "Prefix-1"},            {Main, esc, "Prefix-1"},
+        {Main, Ctrl('U'), "Prefix-1"},            {Main, key_escape, "Prefix-1"},
         {Main, Ctrl('X'), "Prefix-2"},            {Main, Ctrl('Z'), "scroll-up"},
         {Main, Ctrl(']'), "(unbound)"},           {Main, Ctrl('_'), "(unbound)"},
-        {Main, del, "delete-previous-char"},      {Main, ' ', "self-insert"},
+        {Main, key_delete, "delete-previous-char"}, {Main, ' ', "self-insert"},
         {Main, 'a', "self-insert"},               {Main, '~', "self-insert"},
         {Main, ')', "paren-flash"},               {Main, '}', "paren-flash"},
         {Main, '{', "brace-magic"},               {Main, '(', "self-insert"},
@@ -75,9 +72,9 @@ TEST_F(Keymaps, DefaultBindings)
         {P1, 'f', "forward-word"},                {P1, 'F', "forward-word"},
         {P1, 'x', "execute-extended-command"},    {P1, 'X', "execute-extended-command"},
         {P1, 'm', "first-non-blank"},             {P1, '[', "vt100-arrow-keys"},
-        {P1, del, "delete-previous-word"},        {P1, '\\', "delete-white-space"},
+        {P1, key_delete, "delete-previous-word"}, {P1, '\\', "delete-white-space"},
         {P1, '~', "make-buffer-unmodified"},      {P1, '?', "apropos"},
-        {P1, esc, "(unbound)"},                   {P1, '1', "(unbound)"},
+        {P1, key_escape, "(unbound)"},            {P1, '1', "(unbound)"},
         {P2, Ctrl('C'), "exit-mirl"},             {P2, Ctrl('I'), "insert-file"},
         {P2, Ctrl('M'), "write-modified-files"},  {P2, Ctrl('\\'), "write-current-file"},
         {P2, Ctrl('X'), "exchange-point-and-mark"}, {P2, Ctrl('Z'), "grow-window"},
@@ -115,9 +112,9 @@ TEST_F(Keymaps, EveryKeyOfEveryMapAfterInitBindings)
         {Ctrl('T'), "transpose-chars"},    {Ctrl('U'), "Prefix-1"},
         {Ctrl('V'), "next-page"},          {Ctrl('W'), "delete-to-killbuffer"},
         {Ctrl('X'), "Prefix-2"},           {Ctrl('Y'), "yank"},
-        {Ctrl('Z'), "scroll-up"},          {esc, "Prefix-1"},
+        {Ctrl('Z'), "scroll-up"},          {key_escape, "Prefix-1"},
         {Ctrl('\\'), "search-forward"},    {Ctrl('^'), "quote-char"},
-        {del, "delete-previous-char"},     {')', "paren-flash"},
+        {key_delete, "delete-previous-char"}, {')', "paren-flash"},
         {'}', "paren-flash"},              {'{', "brace-magic"},
     };
     const Entry prefix1_list[] = {
@@ -133,7 +130,7 @@ TEST_F(Keymaps, EveryKeyOfEveryMapAfterInitBindings)
         {'U', "case-word-upper"},      {'V', "previous-page"},
         {'W', "copy-region"},          {'X', "execute-extended-command"},
         {'Y', "yank-pop"},             {'Z', "scroll-down"},
-        {'[', "vt100-arrow-keys"},     {del, "delete-previous-word"},
+        {'[', "vt100-arrow-keys"},     {key_delete, "delete-previous-word"},
         {'\\', "delete-white-space"},  {'~', "make-buffer-unmodified"},
         {'.', "end-of-window"},        {',', "beginning-of-window"},
         {'?', "apropos"},
@@ -239,7 +236,7 @@ TEST_F(Keymaps, ModeWordsRebindTheirKeys)
         EXPECT_EQ(BoundName(Main, Ctrl('M')), c.enter) << c.mode;
         // Keys the modes never touch.
         EXPECT_EQ(BoundName(Main, Ctrl('J')), "newline-and-indent") << c.mode;
-        EXPECT_EQ(BoundName(Main, del), "delete-previous-char") << c.mode;
+        EXPECT_EQ(BoundName(Main, key_delete), "delete-previous-char") << c.mode;
         EXPECT_EQ(BoundName(P1, 'f'), "forward-word") << c.mode;
     }
 }
@@ -267,7 +264,7 @@ TEST_F(Keymaps, NumericArgument)
         argument_given = 0;
         pending_key = -1;
         command_kind = KindOther;
-        last_key = esc;
+        last_key = key_escape;
         Prefix1();
         EXPECT_EQ(repeat_count, c.count) << c.keys;
         EXPECT_EQ(argument_given, 1) << c.keys;
@@ -299,9 +296,9 @@ TEST_F(Keymaps, PrefixComplaints)
         const char* message;
     };
     const Case cases[] = {
-        {esc, Prefix1, esc, "\x1b-\x1b unbound"},
+        {key_escape, Prefix1, key_escape, "\x1b-\x1b unbound"},
         {Ctrl('X'), Prefix2, Ctrl('G'), "Prefix-2 aborted"},
-        {esc, Prefix1, Ctrl('G'), "Prefix-1 aborted"},
+        {key_escape, Prefix1, Ctrl('G'), "Prefix-1 aborted"},
         {Ctrl('X'), Prefix2, '3', "\x18-3 unbound"},
     };
     for (const Case& c : cases) {

@@ -10,17 +10,20 @@
 
 #include "core/command_loop.h"
 #include "core/definitions.h"
+#include "core/keys.h"
 #include "core/prompt.h"
+#include "core/scope.h"
 #include "core/startup.h"
 #include "display/message.h"
 #include "extended/macros.h"
 
 namespace {
 
-constexpr int ESC = 27;
-constexpr int DEL = 127;
-constexpr int RET = '\r';
-constexpr int C(int letter) { return letter & 0x1f; }
+// Short spellings, as the key scripts write them, so a case fits a line.
+constexpr int ESC = key_escape;
+constexpr int DEL = key_delete;
+constexpr int RET = key_return;
+constexpr int C(int letter) { return Ctrl(letter); }
 
 std::vector<int> Keys(std::initializer_list<std::vector<int>> parts)
 {
@@ -242,8 +245,7 @@ TEST_F(PromptTest, AnswersToANamedCommandAreNotRecorded)
     recording.capacity = sizeof body;
     recording.body = body;
     recording.flags = MacroRecording;
-    Macro* saved = keyboard_macro;
-    keyboard_macro = &recording;
+    Restore keep(keyboard_macro, &recording);
     auto type_ahead = [](const char* keys) {
         typeahead_next = 0;
         typeahead_count = int(std::strlen(keys));
@@ -260,8 +262,6 @@ TEST_F(PromptTest, AnswersToANamedCommandAreNotRecorded)
     type_ahead("cd\r");
     EXPECT_STREQ(ReadPromptLine(nullptr, "%s", ": question "), "cd");
     EXPECT_EQ(std::string(body, size_t(recording.length)), "cd\r");
-
-    keyboard_macro = saved;
 }
 
 TEST_F(PromptTest, PromptColumnFollowsTheCursor)

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "core/commands.h"
+#include "display/columns.h"
 #include "display/terminal_driver.h"
 #include "edit/motion.h"
 

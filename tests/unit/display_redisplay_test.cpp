@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/commands.h"
+#include "display/columns.h"
 #include "edit/motion.h"
 
 namespace {

@@ -5,8 +5,10 @@
 // named commands.
 #include "tests/unit/edit_fixture.h"
 
+#include "core/scope.h"
 #include "extended/macros.h"
 #include "extended/variables.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -160,6 +162,28 @@ TEST_F(Editing, CopyRegionLeavesTheModifiedFlagAsItWas)
     }
 }
 
+// Copying marks the buffer modified on the way; a copy that runs out of
+// line records part-way has changed no text, so the flag is put back.
+TEST_F(Editing, CopyRegionCutShortLeavesTheModifiedFlagAsItWas)
+{
+    Load({"alpha", "beta", "gamma", "delta"});
+    PushMarkAtPoint();
+    SetPoint(4, 2);
+    // One free record is left, for the entry: the copied lines find none.
+    std::vector<Line*> taken;
+    while (free_lines != nullptr && free_lines->next != nullptr)
+        taken.push_back(AllocateLine());
+    {
+        Restore no_more(allocation_failure_countdown, 0);
+        EXPECT_EQ(Run(CopyRegion), UnwindError);
+    }
+    EXPECT_STREQ(message_text, "out of lines");
+    EXPECT_EQ(buffer.modified, 0);
+    EXPECT_EQ(Text(), "alpha\nbeta\ngamma\ndelta");
+    for (Line* line : taken)
+        FreeLine(line);
+}
+
 // The complaints the bell alone makes leave the message line to the
 // message before them; next-line and previous-line write an empty one.
 TEST_F(Editing, AbortsWithoutAMessageLeaveTheMessageAsItIs)
@@ -224,8 +248,7 @@ TEST_F(Editing, ComparePositionsGivesOrderAndLineDistance)
 TEST_F(Editing, IndexForColumnFollowsTheColumnRule)
 {
     // With tab stops of 8, columns: tab 0-7, a 8, b 9, ^A 10-11, c 12.
-    int16_t saved = internal_tabstop;
-    internal_tabstop = 8;
+    Restore keep(internal_tabstop, 8);
     Load({"\tab\x01" "c"});
     struct Case {
         int column;
@@ -236,7 +259,6 @@ TEST_F(Editing, IndexForColumnFollowsTheColumnRule)
 
     internal_tabstop = 4;
     EXPECT_EQ(IndexForColumn(LineAt(1), 2), 1);  // after the tab, column 4
-    internal_tabstop = saved;
 }
 
 TEST_F(Editing, CountsOfZeroOrBelowChangeNothing)
@@ -291,10 +313,10 @@ int QuotedKey()
 TEST_F(Editing, QuotedAndOctalCharacters)
 {
     Load({""});
-    KeySource saved = key_source;
-    key_source = QuotedKey;
-    Run(QuoteChar);
-    key_source = saved;
+    {
+        Restore keep(key_source, QuotedKey);
+        Run(QuoteChar);
+    }
 
     // ReadKey takes the next key from a replaying macro.
     char body[] = "\x01";

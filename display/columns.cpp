@@ -1,0 +1,41 @@
+// display/columns.cpp
+// The column rule, one character at a time, so that a walk along a line
+// stays linear.
+#include "display/columns.h"
+
+#include "extended/variables.h"
+
+int TabStop()
+{
+    return internal_tabstop > 0 ? internal_tabstop : 1;
+}
+
+int ColumnAfter(int column, char ch)
+{
+    if (ch == '\t')
+        return column + TabStop() - column % TabStop();
+    signed char c = static_cast<signed char>(ch);
+    if (c < 32 || c == 127)
+        return column + 2;
+    return column + 1;
+}
+
+int StringColumn(const char* text, int n)
+{
+    int column = 0;
+    for (int i = 0; i < n && text[i] != '\0'; i++)
+        column = ColumnAfter(column, text[i]);
+    return column;
+}
+
+int IndexAtColumn(const char* text, int column)
+{
+    int at = 0;
+    int index = 0;
+    for (; text[index] != '\0'; ++index) {
+        if (at >= column)
+            return index;
+        at = ColumnAfter(at, text[index]);
+    }
+    return index;
+}

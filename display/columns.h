@@ -1,0 +1,20 @@
+// display/columns.h
+#pragma once
+
+// The column rule, owned by the display because it is how a line is
+// drawn, and shared with the motion commands so that the cursor and C-N
+// agree on where a character stands: a tab runs to the next multiple of
+// internal-tabstop, every other byte below 32, DEL and every byte from
+// 128 takes two columns (^X or ~X), and the rest one.
+
+// internal-tabstop, taken as 1 when it is 0 or below: a tab then takes
+// one column instead of dividing by zero.
+int TabStop();
+// The column that follows ch drawn at column.  Characters are taken as
+// signed, so bytes 128..255 count with the controls.
+int ColumnAfter(int column, char ch);
+// The column at which text[n] starts (at most the text's whole width).
+int StringColumn(const char* text, int n);
+// The first index of text that starts at or after column, or the
+// text's length when the text ends before it.
+int IndexAtColumn(const char* text, int column);
