@@ -172,8 +172,7 @@ TEST_F(MessageTest, TypeoutIntoABufferShowsItInAnotherWindow)
 // The screen may be any size the ANSI driver reports.
 TEST_F(MessageTest, WindowsAndModeLinesFollowTheScreenSize)
 {
-    ChooseTerminal("ansi", 40, 120);
-    screen_lines = OpenTerminal();
+    StartTerminal("ansi", 40, 120);
     ScreenInit();
     first_window->height = screen_lines - 1;
     SetNumberedLines(100, 50);

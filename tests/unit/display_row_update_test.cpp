@@ -22,8 +22,7 @@ struct RowUpdateTest : ::testing::Test {
         internal_tabstop = 4;
         input_waiting = 0;
         console_capture = &bytes;
-        ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
-        screen_lines = OpenTerminal();
+        ASSERT_TRUE(StartTerminal("h19", 0, 0));
         terminal_ops.TermSetStandout(0);
         terminal_ops.TermSetInsertMode(0);
         ScreenInit();

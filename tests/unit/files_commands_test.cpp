@@ -31,8 +31,7 @@ protected:
     {
         EditTest::SetUp();
         console_capture = &console;
-        ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
-        screen_lines = OpenTerminal();
+        ASSERT_TRUE(StartTerminal("h19", 0, 0));
         ScreenInit();
         key_source = TestKeySource;
         interactive_call = 0;
