@@ -425,11 +425,9 @@ void Redisplay()
         return;
 
     // The current window shows the current buffer at its real point.
-    window->buffer = current_buffer;
     if (window->point_line != current_buffer->point_line)
         window->shift = 0;
-    window->point_line = current_buffer->point_line;
-    window->point_index = current_buffer->point_index;
+    CurrentWindowAtPoint();
 
     input_waiting = static_cast<int16_t>(InputPending());
     if (input_waiting)
@@ -448,13 +446,13 @@ void Redisplay()
     rows_to_update = 0;
     first_changed_row = -1;
     int row = 0;
-    Window* w = first_window;
-    do {
+    for (Window* w : AllWindows()) {
+        if (row >= screen_lines - 1)
+            break;
         update_retries = 0;
         UpdateWindow(w, row);
         row += w->height;
-        w = w->next;
-    } while (w != first_window && row < screen_lines - 1);
+    }
 
     if (first_changed_row != -1) {
         OptimizeLineMoves(first_changed_row);

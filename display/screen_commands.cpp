@@ -14,21 +14,6 @@
 #include "edit/motion.h"
 #include "text/buffer.h"
 
-namespace {
-
-// Commands run between two passes, so the current window's own point
-// may be behind the buffer's.
-Window* CurrentWindowAtPoint()
-{
-    Window* window = current_window;
-    window->buffer = current_buffer;
-    window->point_line = current_buffer->point_line;
-    window->point_index = current_buffer->point_index;
-    return window;
-}
-
-}  // namespace
-
 void RedrawDisplay()
 {
     // Start-up calls this once the first window and "Main" exist; before
