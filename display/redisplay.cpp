@@ -17,6 +17,7 @@
 #include "core/prompt.h"
 #include "core/startup.h"
 #include "display/format.h"
+#include "display/line_moves.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/terminal.h"
@@ -64,6 +65,25 @@ void ForgetRow(int row)
 {
     if (physical_rows != nullptr && row >= 0 && row < screen_lines)
         physical_rows[row] = RowState{};
+}
+
+// The rows are cleared now even while input waits (a key handed back by
+// a listing is input, and C-L is often typed ahead): the rows are then
+// recorded as blank, so a clear put off would leave whatever the console
+// showed there, a listing's lines past the buffer's end among it.
+void ClearRows(int first_row, int last_row)
+{
+    struct Restore {
+        int16_t saved = input_waiting;
+        ~Restore() { input_waiting = saved; }
+    } restore;
+    input_waiting = 0;
+    for (int row = first_row; row <= last_row; row++) {
+        SetOutputPosition(row, 0);
+        ClearToEndOfLine();
+        desired_rows[row].line = nullptr;
+        ForgetRow(row);
+    }
 }
 
 // A line record goes back to the free list when its line is deleted and
@@ -267,77 +287,6 @@ void UpdateWindow(Window* window, int top)
     mode.flags = RowModeLine;
     mode.window = window;
     mode.number = 0;
-}
-
-// ---------------------------------------------------------------------
-// Moving rows that only moved
-
-int FirstMatchingRow(int row)
-{
-    for (; row < screen_lines - 1; row++)
-        if (desired_rows[row].line == physical_rows[row].line)
-            return row;
-    return screen_lines - 1;
-}
-
-
-bool InsertRowsAt(int row, int count)
-{
-    int band_end = FirstMatchingRow(row + count);
-    if (count == 0 || band_end - 1 - row <= count)
-        return false;
-    ScreenInsertLines(count, row, band_end - 1);
-    for (int r = band_end - 1; r >= row + count; r--)
-        physical_rows[r] = physical_rows[r - count];
-    for (int r = row; r < row + count; r++)
-        ForgetRow(r);
-    return true;
-}
-
-bool DeleteRowsAt(int row, int count)
-{
-    int band_end = FirstMatchingRow(row + count);
-    if (count == 0 || band_end - 1 - row <= count)
-        return false;
-    ScreenDeleteLines(count, row, band_end - 1);
-    for (int r = row; r <= band_end - 1 - count; r++)
-        physical_rows[r] = physical_rows[r + count];
-    for (int r = band_end - count; r < band_end; r++)
-        ForgetRow(r);
-    return true;
-}
-
-void OptimizeLineMoves(int start)
-{
-    if (!can_move_lines)
-        return;
-    int last = screen_lines - 2;
-    for (int i = start; i <= last; i++) {
-        for (int j = i + 1; j <= last; j++) {
-            const void* wanted_j = desired_rows[j].line;
-            const void* shown_j = physical_rows[j].line;
-            if (wanted_j != nullptr && wanted_j == shown_j)
-                break;
-            if (wanted_j == physical_rows[i].line) {
-                if (wanted_j == nullptr)
-                    continue;
-                if (InsertRowsAt(i, j - i)) {
-                    OptimizeLineMoves(j);
-                    return;
-                }
-                break;
-            }
-            if (shown_j == desired_rows[i].line) {
-                if (shown_j == nullptr)
-                    continue;
-                if (DeleteRowsAt(i, j - i)) {
-                    OptimizeLineMoves(i);
-                    return;
-                }
-                break;
-            }
-        }
-    }
 }
 
 // ---------------------------------------------------------------------

@@ -36,6 +36,7 @@ void CenterWindow(Window* window);
 void ScrollToPoint(Window* window);
 void InvalidateRow(int row);       // the console row cannot be trusted
 void ForgetRow(int row);           // the console row is blank
+void ClearRows(int first_row, int last_row);  // cleared on the console now, both included
 void ForgetDeletedLine(Line* line);  // a row showing it can no longer be trusted
 int  ColumnOfIndex(Line* line, int index);
 int  StringColumn(const char* text, int n);
@@ -45,9 +46,3 @@ int  StringColumn(const char* text, int n);
 // NUL, "!" in the last cell when the source goes on.  row holds
 // screen_columns + 1 bytes.
 void FormatRow(int shift, const char* source, char* row);
-
-// The line moves of the drawing pass, exposed for the tests.
-void OptimizeLineMoves(int start);
-int  FirstMatchingRow(int row);
-bool InsertRowsAt(int row, int count);
-bool DeleteRowsAt(int row, int count);

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "core/definitions.h"
-#include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"

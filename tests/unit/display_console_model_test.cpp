@@ -372,6 +372,7 @@ TEST(ConsoleModel, AnsiShowsWhatTheImageHoldsOnAnotherSize)
 // console's model and the two screens are compared after every step.
 
 #include "core/commands.h"
+#include "display/typeout.h"
 #include "display_fixture.h"
 #include "edit/motion.h"
 

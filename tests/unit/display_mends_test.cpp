@@ -9,7 +9,9 @@
 #include <random>
 
 #include "core/commands.h"
+#include "display/row_update.h"
 #include "display/terminal_driver.h"
+#include "display/typeout.h"
 #include "edit/motion.h"
 
 namespace {

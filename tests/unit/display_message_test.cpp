@@ -2,6 +2,7 @@
 #include "display_fixture.h"
 
 #include "core/commands.h"
+#include "display/typeout.h"
 #include "edit/motion.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // The character-level row update: when it inserts or deletes on the
 // console, and what the image holds afterwards.
-#include "display/screen.h"
+#include "display/row_update.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/command_loop.h"
+#include "display/screen.h"
 #include "display/terminal.h"
 #include "extended/variables.h"
 #include "platform/console.h"
