@@ -81,11 +81,7 @@ void Run(const char* driver)
 
     console_capture = &captured;
     internal_tabstop = 4;
-    ChooseTerminal(driver, 25, 80);
-    screen_lines = OpenTerminal();
-    can_move_lines = 1;
-    can_edit_chars = 1;
-    can_insert_chars = 1;
+    StartTerminal(driver, 25, 80);
     ScreenInit();
     OpenSwapFile();
     InitWindows();

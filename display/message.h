@@ -3,7 +3,8 @@
 
 #include "display/window.h"
 
-// The message line, mode lines and typeout.
+// The message line and the mode lines.  A listing over the screen or
+// into a buffer is in display/typeout.h.
 
 constexpr int message_size = 100;  // 99 characters and the NUL
 
@@ -16,15 +17,3 @@ void        UpdateMessageLine();
 void        RequestBell();
 void        DrawModeLine(Window* window);
 const char* ModifiedMark(Buffer* buffer);
-
-enum TypeoutResult {
-    TypeoutGoOn = 0,
-    TypeoutAborted = 1,
-    TypeoutOtherKey = 2,
-};
-
-void TypeoutBegin(bool keep_keys);
-void TypeoutToBuffer(const char* buffer_name, bool clear);
-int  TypeoutLine(const char* text);
-void TypeoutEnd();
-void ClearRows(int first_row, int last_row);

@@ -15,9 +15,11 @@
 
 #include "core/command_loop.h"
 #include "core/prompt.h"
+#include "core/scope.h"
 #include "core/startup.h"
 #include "display/columns.h"
 #include "display/format.h"
+#include "display/line_moves.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/terminal.h"
@@ -65,6 +67,21 @@ void ForgetRow(int row)
 {
     if (physical_rows != nullptr && row >= 0 && row < screen_lines)
         physical_rows[row] = RowState{};
+}
+
+// The rows are cleared now even while input waits (a key handed back by
+// a listing is input, and C-L is often typed ahead): the rows are then
+// recorded as blank, so a clear put off would leave whatever the console
+// showed there, a listing's lines past the buffer's end among it.
+void ClearRows(int first_row, int last_row)
+{
+    Restore keep(input_waiting, 0);
+    for (int row = first_row; row <= last_row; row++) {
+        SetOutputPosition(row, 0);
+        ClearToEndOfLine();
+        desired_rows[row].line = nullptr;
+        ForgetRow(row);
+    }
 }
 
 // A line record goes back to the free list when its line is deleted and
@@ -247,77 +264,6 @@ void UpdateWindow(Window* window, int top)
 }
 
 // ---------------------------------------------------------------------
-// Moving rows that only moved
-
-int FirstMatchingRow(int row)
-{
-    for (; row < screen_lines - 1; row++)
-        if (desired_rows[row].line == physical_rows[row].line)
-            return row;
-    return screen_lines - 1;
-}
-
-
-bool InsertRowsAt(int row, int count)
-{
-    int band_end = FirstMatchingRow(row + count);
-    if (count == 0 || band_end - 1 - row <= count)
-        return false;
-    ScreenInsertLines(count, row, band_end - 1);
-    for (int r = band_end - 1; r >= row + count; r--)
-        physical_rows[r] = physical_rows[r - count];
-    for (int r = row; r < row + count; r++)
-        ForgetRow(r);
-    return true;
-}
-
-bool DeleteRowsAt(int row, int count)
-{
-    int band_end = FirstMatchingRow(row + count);
-    if (count == 0 || band_end - 1 - row <= count)
-        return false;
-    ScreenDeleteLines(count, row, band_end - 1);
-    for (int r = row; r <= band_end - 1 - count; r++)
-        physical_rows[r] = physical_rows[r + count];
-    for (int r = band_end - count; r < band_end; r++)
-        ForgetRow(r);
-    return true;
-}
-
-void OptimizeLineMoves(int start)
-{
-    if (!can_move_lines)
-        return;
-    int last = screen_lines - 2;
-    for (int i = start; i <= last; i++) {
-        for (int j = i + 1; j <= last; j++) {
-            const void* wanted_j = desired_rows[j].line;
-            const void* shown_j = physical_rows[j].line;
-            if (wanted_j != nullptr && wanted_j == shown_j)
-                break;
-            if (wanted_j == physical_rows[i].line) {
-                if (wanted_j == nullptr)
-                    continue;
-                if (InsertRowsAt(i, j - i)) {
-                    OptimizeLineMoves(j);
-                    return;
-                }
-                break;
-            }
-            if (shown_j == desired_rows[i].line) {
-                if (shown_j == nullptr)
-                    continue;
-                if (DeleteRowsAt(i, j - i)) {
-                    OptimizeLineMoves(i);
-                    return;
-                }
-                break;
-            }
-        }
-    }
-}
-
-// ---------------------------------------------------------------------
 // Drawing one row
 
 void CommitRow(int row)
@@ -402,11 +348,9 @@ void Redisplay()
         return;
 
     // The current window shows the current buffer at its real point.
-    window->buffer = current_buffer;
     if (window->point_line != current_buffer->point_line)
         window->shift = 0;
-    window->point_line = current_buffer->point_line;
-    window->point_index = current_buffer->point_index;
+    CurrentWindowAtPoint();
 
     input_waiting = static_cast<int16_t>(InputPending());
     if (input_waiting)
@@ -425,13 +369,13 @@ void Redisplay()
     rows_to_update = 0;
     first_changed_row = -1;
     int row = 0;
-    Window* w = first_window;
-    do {
+    for (Window* w : AllWindows()) {
+        if (row >= screen_lines - 1)
+            break;
         update_retries = 0;
         UpdateWindow(w, row);
         row += w->height;
-        w = w->next;
-    } while (w != first_window && row < screen_lines - 1);
+    }
 
     if (first_changed_row != -1) {
         OptimizeLineMoves(first_changed_row);

@@ -7,7 +7,7 @@
 //
 // Text rows are normal video, so an image cell in reverse video never
 // matches a character of the new text.
-#include "display/screen.h"
+#include "display/row_update.h"
 
 #include <cstring>
 

@@ -46,17 +46,9 @@ int CharCells(int c, char* cells);
 // The character-level update of one text row (normal video): compares
 // the row text with the image row and inserts or deletes characters on
 // the console when that costs fewer bytes than rewriting.  Returns
-// false when the row already shows exactly this text.
+// false when the row already shows exactly this text.  Its steps and
+// figures are in display/row_update.h.
 bool UpdateRowChars(const char* text, int row, int start);
-void InsertCharsAt(int row, int column, int count, const char* text);
-void DeleteCharsAt(int row, int column, int count);
-void WriteText(const char* first, const char* last);
-
-// The figures behind UpdateRowChars' choices.
-int  CountSame(const char* text, const Cell* cells, int n);
-int  CountRun(const char* text, const Cell* cells, int n);
-bool InsertCharsWorthIt(int gain, int count);
-bool DeleteCharsWorthIt(int kept, int count, bool same_length);
 
 extern int cursor_row;
 extern int cursor_column;

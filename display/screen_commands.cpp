@@ -7,27 +7,11 @@
 #include <algorithm>
 
 #include "core/definitions.h"
-#include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
 #include "edit/motion.h"
 #include "text/buffer.h"
-
-namespace {
-
-// Commands run between two passes, so the current window's own point
-// may be behind the buffer's.
-Window* CurrentWindowAtPoint()
-{
-    Window* window = current_window;
-    window->buffer = current_buffer;
-    window->point_line = current_buffer->point_line;
-    window->point_index = current_buffer->point_index;
-    return window;
-}
-
-}  // namespace
 
 void RedrawDisplay()
 {

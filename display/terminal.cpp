@@ -64,7 +64,7 @@ void InitTerminalSize()
     int columns = 0;
     if (!ConsoleSize(&lines, &columns))
         lines = columns = 0;
-    if (!ChooseTerminal(TerminalType(), lines, columns)) {
+    if (!StartTerminal(TerminalType(), lines, columns)) {
         char text[160];
         Format(text, sizeof text,
                "mirl: the terminal has %d rows and %d columns; it needs at least %d rows and %d columns\n",
@@ -72,35 +72,22 @@ void InitTerminalSize()
         ConsoleWriteError(text);
         PlatformExit(1);
     }
-    screen_lines = OpenTerminal();
+}
+
+bool StartTerminal(const char* type, int lines, int columns)
+{
+    if (!ChooseTerminal(type, lines, columns))
+        return false;
+    terminal_ops = *chosen_driver;
+    // Both drivers move lines and insert and delete characters.
     can_move_lines = 1;
     can_edit_chars = 1;
     can_insert_chars = 1;
-}
-
-int OpenTerminal()
-{
-    if (chosen_driver == nullptr)
-        ChooseTerminal("h19", 0, 0);
-    const TerminalOps& driver = *chosen_driver;
-    terminal_ops.TermMoveCursor = driver.TermMoveCursor;
-    terminal_ops.TermInitialize = driver.TermInitialize;
-    terminal_ops.TermSetInsertMode = driver.TermSetInsertMode;
-    terminal_ops.TermSetStandout = driver.TermSetStandout;
-    terminal_ops.TermInsertLines = driver.TermInsertLines;
-    terminal_ops.TermDeleteLines = driver.TermDeleteLines;
-    terminal_ops.TermWriteSpaces = driver.TermWriteSpaces;
-    terminal_ops.TermSetSpeed = driver.TermSetSpeed;
-    terminal_ops.TermReset = driver.TermReset;
-    terminal_ops.TermClearToEndOfLine = driver.TermClearToEndOfLine;
-    terminal_ops.TermClearScreen = driver.TermClearScreen;
-    terminal_ops.TermDeleteChars = driver.TermDeleteChars;
-    terminal_ops.TermWriteRange = driver.TermWriteRange;
     // The ANSI driver sets its scrolling region from the screen height
     // while it initializes, so the height is known before that.
     screen_lines = chosen_lines;
     terminal_ops.TermInitialize();
-    return chosen_lines;
+    return true;
 }
 
 void TermReset()

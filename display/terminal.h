@@ -29,13 +29,22 @@ extern int can_edit_chars;
 extern int can_insert_chars;
 extern int bell_pending;
 
-void InitTerminalSize();  // refuses a terminal too small, before touching it
+// Brings up the terminal the console says it is (TERM and its size),
+// or ends the program with a message when the screen is too small,
+// before a byte is sent to it.
+void InitTerminalSize();
 
-// Picks the driver for a terminal type and a reported size (0 when the
-// console cannot tell) and sets screen_columns; false when the size is
-// refused.  InitTerminalSize asks the console; a test may call it alone.
+// Brings up a terminal of a type and a reported size (0 when the console
+// cannot tell): the driver behind terminal_ops, screen_lines and
+// screen_columns, the capability flags, and the driver's initialization
+// sent.  False, with nothing sent, when the size is refused.  The
+// editor's start-up comes here through InitTerminalSize; the tests and
+// the benchmarks call it with the terminal they want.
+bool StartTerminal(const char* type, int lines, int columns);
+
+// Only the choice of StartTerminal: the driver and screen_columns, false
+// when the size is refused.  Nothing is sent or brought up.
 bool ChooseTerminal(const char* type, int lines, int columns);
-int  OpenTerminal();
 void TermReset();
 // The failure exit leaves the H19's screen as it stands, as the last
 // thing the user saw.  An ANSI terminal shows the editor on a screen of

@@ -3,16 +3,16 @@
 // pausing at "--more--", or into a buffer shown in another window.  The
 // screen form writes straight to the console, one flush per line, and
 // marks its rows for the next redisplay to repaint.
-#include "display/message.h"
+#include "display/typeout.h"
 
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/keys.h"
-#include "core/scope.h"
+#include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
-#include "display/terminal.h"
+#include "display/window.h"
 #include "edit/insert.h"
 #include "text/buffer.h"
 
@@ -101,19 +101,4 @@ void TypeoutEnd()
     if (key != ' ')
         HandBack(key);
     typeout_mode = 0;
-}
-
-// The rows are cleared now even while input waits (a key handed back by
-// a listing is input, and C-L is often typed ahead): the rows are then
-// recorded as blank, so a clear put off would leave whatever the console
-// showed there, a listing's lines past the buffer's end among it.
-void ClearRows(int first_row, int last_row)
-{
-    Restore keep(input_waiting, 0);
-    for (int row = first_row; row <= last_row; row++) {
-        SetOutputPosition(row, 0);
-        ClearToEndOfLine();
-        desired_rows[row].line = nullptr;
-        ForgetRow(row);
-    }
 }

@@ -36,13 +36,11 @@ void InitWindows()
 int WindowTopRow(Window* window)
 {
     int row = 0;
-    Window* w = first_window;
-    do {
+    for (Window* w : AllWindows()) {
         if (w == window)
             return row;
         row += w->height;
-        w = w->next;
-    } while (w != first_window);
+    }
     AbortCommand("WINDOW?");
 }
 
@@ -54,11 +52,8 @@ Window* LastWindow()
 int CountWindows()
 {
     int count = 0;
-    Window* w = first_window;
-    do {
+    for ([[maybe_unused]] Window* w : AllWindows())
         count++;
-        w = w->next;
-    } while (w != first_window);
     return count;
 }
 
@@ -100,8 +95,7 @@ void NoteLinesDeleted(Line* first, Line* last)
     if (first == nullptr || first == last)
         return;
     for (Line* line = first->next; line != nullptr; line = line->next) {
-        Window* w = first_window;
-        do {
+        for (Window* w : AllWindows()) {
             // The redisplay centres such a window afresh; until it runs,
             // commands typed ahead (paging, scrolling, the window's own
             // lines) start from its top line, so that rests on the line
@@ -112,8 +106,7 @@ void NoteLinesDeleted(Line* first, Line* last)
             }
             if (line == w->point_line)
                 w->window_flags |= PointLineDeleted;
-            w = w->next;
-        } while (w != first_window);
+        }
         ForgetDeletedLine(line);
         if (line == last)
             break;
@@ -122,16 +115,14 @@ void NoteLinesDeleted(Line* first, Line* last)
 
 void ResetBufferWindows(Buffer* buffer)
 {
-    Window* w = first_window;
-    do {
+    for (Window* w : AllWindows()) {
         if (w->buffer == buffer) {
             w->point_line = buffer->point_line;
             w->point_index = buffer->point_index;
             SetWindowTop(w, buffer->point_line);
             InvalidateWindow(w);
         }
-        w = w->next;
-    } while (w != first_window);
+    }
 }
 
 static bool LineOfBuffer(Buffer* buffer, Line* line)
@@ -142,14 +133,23 @@ static bool LineOfBuffer(Buffer* buffer, Line* line)
     return false;
 }
 
+Window* CurrentWindowAtPoint()
+{
+    Window* window = current_window;
+    if (window != nullptr && current_buffer != nullptr) {
+        window->buffer = current_buffer;
+        window->point_line = current_buffer->point_line;
+        window->point_index = current_buffer->point_index;
+    }
+    return window;
+}
+
 void SetWindow(Window* window)
 {
     if (window == current_window)
         return;
-    Window* old = current_window;
-    old->point_line = current_buffer->point_line;
-    old->point_index = current_buffer->point_index;
-    old->buffer = current_buffer;
+    // The window left keeps the point it had, for when it is current again.
+    CurrentWindowAtPoint();
 
     SwitchToBuffer(window->buffer);
     Buffer* buffer = current_buffer;
@@ -166,23 +166,14 @@ void SetWindow(Window* window)
     current_window = window;
 }
 
-// The current window's own point fields are only brought up to date by
-// the redisplay; a window made from it between two passes takes the
-// buffer's real point, not a line that may since have been deleted.
-static void TakeBufferPoint(Window* window)
-{
-    if (window == current_window && current_buffer != nullptr) {
-        window->buffer = current_buffer;
-        window->point_line = current_buffer->point_line;
-        window->point_index = current_buffer->point_index;
-    }
-}
-
 Window* SplitWindow(Window* window)
 {
     if (window->height < 4)
         AbortCommand("too small");
-    TakeBufferPoint(window);
+    // A window made from the current one between two passes takes the
+    // buffer's real point, not a line that may since have been deleted.
+    if (window == current_window)
+        CurrentWindowAtPoint();
     Window* lower = NewWindow();
     lower->height = window->height / 2;
     window->height -= lower->height;
@@ -238,12 +229,9 @@ Window* WindowShowing(const char* name)
     Buffer* buffer = FindBuffer(name);
     if (buffer == nullptr)
         return nullptr;
-    Window* w = first_window;
-    do {
+    for (Window* w : AllWindows())
         if (w->buffer == buffer)
             return w;
-        w = w->next;
-    } while (w != first_window);
     return nullptr;
 }
 

@@ -30,6 +30,30 @@ struct Window {
 extern Window* first_window;
 extern Window* current_window;
 
+// The walk round the ring, each window once from the top one down:
+//     for (Window* window : AllWindows())
+// The next window is read when the body is done with the one before, so
+// the body may change the window it holds but not unlink it.  No windows
+// yet (first_window null) is an empty walk.
+struct WindowWalk {
+    Window* at;  // null once the walk is back at first_window
+
+    Window* operator*() const { return at; }
+    WindowWalk& operator++()
+    {
+        at = at->next == first_window ? nullptr : at->next;
+        return *this;
+    }
+    bool operator==(const WindowWalk&) const = default;
+};
+
+struct WindowRing {
+    WindowWalk begin() const { return WindowWalk{first_window}; }
+    WindowWalk end() const { return WindowWalk{nullptr}; }
+};
+
+inline WindowRing AllWindows() { return WindowRing{}; }
+
 void    InitWindows();
 int     WindowTopRow(Window* window);
 Window* LastWindow();
@@ -39,6 +63,11 @@ void    InvalidateWindow(Window* window);
 int     RowOfLine(Window* window, Line* line);
 void    NoteLinesDeleted(Line* first, Line* last);
 void    ResetBufferWindows(Buffer* buffer);
+// The current window, made to show the current buffer at its real
+// point.  Commands move only the buffer's point; the window's own
+// copy is brought up to date here, by the redisplay, and by whatever
+// reads or keeps the current window's point between two passes.
+Window* CurrentWindowAtPoint();
 void    SetWindow(Window* window);
 Window* SplitWindow(Window* window);
 void    DeleteWindow(Window* window);

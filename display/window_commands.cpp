@@ -105,10 +105,7 @@ void FindFileInOtherWindow()
     } else {
         // The window left behind keeps the point it had, as SetWindow
         // would have given it.
-        current_window->point_line = current_buffer->point_line;
-        current_window->point_index = current_buffer->point_index;
-        current_window->buffer = current_buffer;
-        current_window = current_window->next;
+        current_window = CurrentWindowAtPoint()->next;
     }
     SwitchToBuffer(FindFile(current_window, name));
 }

@@ -354,16 +354,11 @@ Buffer* AskForBuffer(const char* prompt)
 // on in a buffer whose lines are about to be freed.
 void RemoveBufferFromWindows(Buffer* buffer)
 {
-    if (current_window != nullptr)
-        current_window->buffer = current_buffer;
+    CurrentWindowAtPoint();
     std::vector<Window*> showing;
-    for (Window* window = first_window; window != nullptr;) {
+    for (Window* window : AllWindows())
         if (window->buffer == buffer)
             showing.push_back(window);
-        window = window->next;
-        if (window == first_window)
-            break;
-    }
     if (buffer != current_buffer) {
         for (Window* window : showing)
             DeleteWindow(window);

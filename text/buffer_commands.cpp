@@ -14,6 +14,7 @@
 #include "core/prompt.h"
 #include "display/format.h"
 #include "display/message.h"
+#include "display/typeout.h"
 #include "display/window.h"
 #include "extended/variables.h"
 #include "text/buffer.h"

@@ -279,9 +279,8 @@ void RunScenario(const char* type, int lines, int columns)
     console_capture = &bytes;
     internal_tabstop = 4;
     input_waiting = 0;
-    ASSERT_TRUE(ChooseTerminal(type, lines, columns));
+    ASSERT_TRUE(StartTerminal(type, lines, columns));
     bool h19 = type[0] == 'h';
-    screen_lines = OpenTerminal();
     terminal_ops.TermSetStandout(0);
     terminal_ops.TermSetInsertMode(0);
     ScreenInit();
@@ -373,6 +372,7 @@ TEST(ConsoleModel, AnsiShowsWhatTheImageHoldsOnAnotherSize)
 // console's model and the two screens are compared after every step.
 
 #include "core/commands.h"
+#include "display/typeout.h"
 #include "display_fixture.h"
 #include "edit/motion.h"
 
@@ -409,8 +409,7 @@ protected:
         // The driver believes what the fresh model shows: normal video,
         // no insertion, whatever the session or test before left.
         term_state = TerminalState{};
-        EXPECT_TRUE(ChooseTerminal(type, 25, 80));
-        screen_lines = OpenTerminal();
+        EXPECT_TRUE(StartTerminal(type, 25, 80));
         ScreenInit();
         ConsoleModel model(type[0] == 'h', screen_lines, screen_columns);
         while (current_window->next != current_window)

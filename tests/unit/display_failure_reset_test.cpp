@@ -14,8 +14,7 @@ std::string BytesOfResetAfterFailure(const char* type)
 {
     std::string bytes;
     console_capture = &bytes;
-    EXPECT_TRUE(ChooseTerminal(type, 25, 80));
-    screen_lines = OpenTerminal();
+    EXPECT_TRUE(StartTerminal(type, 25, 80));
     bytes.clear();
     TermResetAfterFailure();
     console_capture = nullptr;

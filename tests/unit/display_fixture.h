@@ -47,11 +47,7 @@ protected:
         current_modes = Modes{};
         default_modes = Modes{};
         console_capture = &bytes;
-        ChooseTerminal("h19", 0, 0);
-        screen_lines = OpenTerminal();
-        can_move_lines = 1;
-        can_edit_chars = 1;
-        can_insert_chars = 1;
+        StartTerminal("h19", 0, 0);
         ScreenInit();
         InitWindows();
         buffer = GetBuffer(nullptr, "Main");

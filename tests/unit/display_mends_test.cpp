@@ -10,7 +10,9 @@
 
 #include "core/commands.h"
 #include "display/columns.h"
+#include "display/row_update.h"
 #include "display/terminal_driver.h"
+#include "display/typeout.h"
 #include "edit/motion.h"
 
 namespace {
@@ -23,8 +25,7 @@ protected:
     void UseTerminal(const char* type, int lines, int columns, const std::vector<std::string>& texts)
     {
         term_state = TerminalState{};
-        ASSERT_TRUE(ChooseTerminal(type, lines, columns));
-        screen_lines = OpenTerminal();
+        ASSERT_TRUE(StartTerminal(type, lines, columns));
         ScreenInit();
         while (current_window->next != current_window)
             DeleteWindow(current_window->next);

@@ -2,6 +2,7 @@
 #include "display_fixture.h"
 
 #include "core/commands.h"
+#include "display/typeout.h"
 #include "edit/motion.h"
 
 namespace {
@@ -172,8 +173,7 @@ TEST_F(MessageTest, TypeoutIntoABufferShowsItInAnotherWindow)
 // The screen may be any size the ANSI driver reports.
 TEST_F(MessageTest, WindowsAndModeLinesFollowTheScreenSize)
 {
-    ChooseTerminal("ansi", 40, 120);
-    screen_lines = OpenTerminal();
+    StartTerminal("ansi", 40, 120);
     ScreenInit();
     first_window->height = screen_lines - 1;
     SetNumberedLines(100, 50);

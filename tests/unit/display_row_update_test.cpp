@@ -1,12 +1,13 @@
 // The character-level row update: when it inserts or deletes on the
 // console, and what the image holds afterwards.
-#include "display/screen.h"
+#include "display/row_update.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/command_loop.h"
+#include "display/screen.h"
 #include "display/terminal.h"
 #include "extended/variables.h"
 #include "platform/console.h"
@@ -22,8 +23,7 @@ struct RowUpdateTest : ::testing::Test {
         internal_tabstop = 4;
         input_waiting = 0;
         console_capture = &bytes;
-        ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
-        screen_lines = OpenTerminal();
+        ASSERT_TRUE(StartTerminal("h19", 0, 0));
         terminal_ops.TermSetStandout(0);
         terminal_ops.TermSetInsertMode(0);
         ScreenInit();

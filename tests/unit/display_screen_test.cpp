@@ -21,8 +21,7 @@ struct ScreenTest : ::testing::Test {
     void Open(const char* type, int lines, int columns)
     {
         console_capture = &bytes;
-        ASSERT_TRUE(ChooseTerminal(type, lines, columns));
-        screen_lines = OpenTerminal();
+        ASSERT_TRUE(StartTerminal(type, lines, columns));
         terminal_ops.TermSetStandout(0);
         terminal_ops.TermSetInsertMode(0);
         ScreenInit();

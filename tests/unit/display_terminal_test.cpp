@@ -17,8 +17,7 @@ struct TerminalTest : ::testing::Test {
     void Open(const char* type, int lines, int columns)
     {
         console_capture = &bytes;
-        ASSERT_TRUE(ChooseTerminal(type, lines, columns));
-        screen_lines = OpenTerminal();
+        ASSERT_TRUE(StartTerminal(type, lines, columns));
         terminal_ops.TermSetStandout(0);
         terminal_ops.TermSetInsertMode(0);
         bytes.clear();
@@ -127,9 +126,9 @@ TEST_F(TerminalTest, H19WriteStopsAtTheLastCellOfRow23Only)
 TEST_F(TerminalTest, H19InitializationResetAndOtherOperations)
 {
     console_capture = &bytes;
-    ASSERT_TRUE(ChooseTerminal("h19-a", 10, 10));  // the H19's size whatever the console says
+    ASSERT_TRUE(StartTerminal("h19-a", 10, 10));  // the H19's size whatever the console says
     EXPECT_EQ(screen_columns, 80);
-    EXPECT_EQ(OpenTerminal(), 25);
+    EXPECT_EQ(screen_lines, 25);
     EXPECT_EQ(bytes, "\033x1\033x4\033y5\033y8\033y9\033x4\033E" "\033E");
 
     bytes.clear();
@@ -156,6 +155,40 @@ TEST_F(TerminalTest, InitTerminalSizeFollowsTerm)
     EXPECT_EQ(screen_columns, 80);
     EXPECT_EQ(can_move_lines + can_edit_chars + can_insert_chars, 3);
     EXPECT_EQ(bytes.substr(0, 3), "\033x1");
+}
+
+// Every way in (start-up, tests, benchmarks) gets the same terminal for
+// the same type and size; a size refused sends nothing.
+TEST_F(TerminalTest, StartTerminalBringsUpEitherDriverOrNothing)
+{
+    struct StartCase {
+        const char* type;
+        int         lines, columns;
+        bool        started;
+        int         shown_lines, shown_columns;
+        const char* first_bytes;
+    };
+    const StartCase cases[] = {
+        {"h19", 0, 0, true, 25, 80, "\033x1"},
+        {"xterm", 30, 100, true, 30, 100, "\033[?1049h"},
+        {"xterm", 2, 80, false, 0, 0, ""},
+    };
+    for (const StartCase& c : cases) {
+        console_capture = &bytes;
+        bytes.clear();
+        screen_lines = 0;
+        can_move_lines = can_edit_chars = can_insert_chars = 0;
+        EXPECT_EQ(StartTerminal(c.type, c.lines, c.columns), c.started) << c.type;
+        std::string first(c.first_bytes);
+        EXPECT_EQ(bytes.substr(0, first.size()), first) << c.type;
+        if (!c.started) {
+            EXPECT_EQ(bytes, "");
+            continue;
+        }
+        EXPECT_EQ(screen_lines, c.shown_lines) << c.type;
+        EXPECT_EQ(screen_columns, c.shown_columns) << c.type;
+        EXPECT_EQ(can_move_lines + can_edit_chars + can_insert_chars, 3) << c.type;
+    }
 }
 
 TEST_F(TerminalTest, BellIsOneByteAndClearsTheRequest)
@@ -192,8 +225,7 @@ TEST(TerminalSize, AnsiTakesTheConsoleSizeAndRefusesTooSmall)
 TEST_F(TerminalTest, AnsiInitializesOnTheAlternateScreenWithARegionOverTheWindows)
 {
     console_capture = &bytes;
-    ASSERT_TRUE(ChooseTerminal("xterm", 30, 100));
-    EXPECT_EQ(OpenTerminal(), 30);
+    ASSERT_TRUE(StartTerminal("xterm", 30, 100));
     EXPECT_EQ(screen_lines, 30);
     EXPECT_EQ(bytes, "\033[?1049h\033[m\033[4l\033[1;29r\033[H\033[2J" "\033[2J");
 

@@ -12,11 +12,8 @@ using WindowTest = DisplayTest;
 std::vector<int> Heights()
 {
     std::vector<int> heights;
-    Window* w = first_window;
-    do {
+    for (Window* w : AllWindows())
         heights.push_back(w->height);
-        w = w->next;
-    } while (w != first_window);
     return heights;
 }
 

@@ -30,8 +30,7 @@ protected:
     {
         EditTest::SetUp();
         console_capture = &console;
-        ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
-        screen_lines = OpenTerminal();
+        ASSERT_TRUE(StartTerminal("h19", 0, 0));
         ScreenInit();
         files_should_end_with_newline = 1;
         key_source = TestKeySource;

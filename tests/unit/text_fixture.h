@@ -46,8 +46,7 @@ protected:
         // The collector shows its message at once: a screen to show it
         // on, the same one whatever terminal an earlier test chose.
         console_capture = &console_bytes;
-        ASSERT_TRUE(ChooseTerminal("h19", 0, 0));
-        screen_lines = OpenTerminal();
+        ASSERT_TRUE(StartTerminal("h19", 0, 0));
         ScreenInit();
         console_bytes.clear();
         ASSERT_TRUE(directory.Make("mirl-text"));

@@ -1,0 +1,88 @@
+// display/line_moves.cpp
+// The line moves of the drawing pass: rows whose wanted line the console
+// already shows on another row are moved there by deleting and inserting
+// lines at the ends of their band, instead of being written again.  Rows
+// are matched by the identity of what they show, so a mode line that
+// moved is moved with them.
+#include "display/line_moves.h"
+
+#include "display/redisplay.h"
+#include "display/screen.h"
+#include "display/terminal.h"
+
+namespace {
+
+// The first row from row on whose console line is already the wanted
+// one; the rows before it form the band a move may shift.
+int FirstMatchingRow(int row)
+{
+    for (; row < screen_lines - 1; row++)
+        if (desired_rows[row].line == physical_rows[row].line)
+            return row;
+    return screen_lines - 1;
+}
+
+// The rows from row on have moved down by count; false, with nothing
+// sent, when fewer than two rows of the band would keep their text.
+bool InsertRowsAt(int row, int count)
+{
+    int band_end = FirstMatchingRow(row + count);
+    if (count == 0 || band_end - 1 - row <= count)
+        return false;
+    ScreenInsertLines(count, row, band_end - 1);
+    for (int r = band_end - 1; r >= row + count; r--)
+        physical_rows[r] = physical_rows[r - count];
+    for (int r = row; r < row + count; r++)
+        ForgetRow(r);
+    return true;
+}
+
+// The rows from row + count on have moved up to row; the same refusal.
+bool DeleteRowsAt(int row, int count)
+{
+    int band_end = FirstMatchingRow(row + count);
+    if (count == 0 || band_end - 1 - row <= count)
+        return false;
+    ScreenDeleteLines(count, row, band_end - 1);
+    for (int r = row; r <= band_end - 1 - count; r++)
+        physical_rows[r] = physical_rows[r + count];
+    for (int r = band_end - count; r < band_end; r++)
+        ForgetRow(r);
+    return true;
+}
+
+}  // namespace
+
+void OptimizeLineMoves(int start)
+{
+    if (!can_move_lines)
+        return;
+    int last = screen_lines - 2;
+    for (int i = start; i <= last; i++) {
+        for (int j = i + 1; j <= last; j++) {
+            const void* wanted_j = desired_rows[j].line;
+            const void* shown_j = physical_rows[j].line;
+            if (wanted_j != nullptr && wanted_j == shown_j)
+                break;
+            if (wanted_j == physical_rows[i].line) {
+                if (wanted_j == nullptr)
+                    continue;
+                if (InsertRowsAt(i, j - i)) {
+                    OptimizeLineMoves(j);
+                    return;
+                }
+                break;
+            }
+            if (shown_j == desired_rows[i].line) {
+                if (shown_j == nullptr)
+                    continue;
+                if (DeleteRowsAt(i, j - i)) {
+                    OptimizeLineMoves(i);
+                    return;
+                }
+                break;
+            }
+        }
+    }
+}
+

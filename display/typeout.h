@@ -1,0 +1,20 @@
+// display/typeout.h
+#pragma once
+
+// A listing: lines written over the current window a page at a time,
+// or into a buffer shown in another window.  Begin (or ToBuffer), one
+// TypeoutLine per line, then TypeoutEnd.
+
+// What TypeoutLine reports after a page's pause; the key that ended it
+// other than a space runs as the next command unless the listing keeps
+// its keys.
+enum TypeoutResult {
+    TypeoutGoOn = 0,
+    TypeoutAborted = 1,   // C-G, DEL or the end of input: stop listing
+    TypeoutOtherKey = 2,
+};
+
+void TypeoutBegin(bool keep_keys);
+void TypeoutToBuffer(const char* buffer_name, bool clear);
+int  TypeoutLine(const char* text);
+void TypeoutEnd();
