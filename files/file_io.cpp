@@ -22,6 +22,7 @@
 #include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/commands.h"
+#include "core/scope.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "edit/insert.h"
@@ -397,15 +398,16 @@ void ReadFileAtPoint(const char* file_name)
     FileIdentity identity = IdentityOfHandle(reading.handle);
     reading.into = buffer;
     reading.identity = identity;
-    try {
-        InsertFileLines(file_name);
-    } catch (const CommandUnwind&) {
+    {
         // Cut short (a full swap file, an I/O error): the buffer holds
         // only part of the file.  A refusal that changed nothing leaves
         // text and file as they were to each other.
-        if (!insertion_whole && (file_text_changed || empty))
-            NoteIncomplete(buffer, identity);
-        throw;
+        OnScopeEnd cut_short([&] {
+            if (!insertion_whole && (file_text_changed || empty))
+                NoteIncomplete(buffer, identity);
+        });
+        InsertFileLines(file_name);
+        cut_short.Dismiss();
     }
     MovePoint(at);
     FetchLineBuffer();

@@ -222,6 +222,36 @@ TEST_F(FileCommandTest, WriteModifiedFilesAsksForAName)
     EXPECT_EQ(buffer.modified, 1);
 }
 
+// Each modified buffer is made current to be written; the one that was
+// current is current again afterwards, an abort on the way included.
+TEST_F(FileCommandTest, WriteModifiedFilesComesBackToTheCurrentBuffer)
+{
+    struct Case {
+        const char* what;
+        const char* keys;  // for "No file.  File to use: "
+        int         code;
+        const char* written;
+    } cases[] = {
+        {"written", "other.txt\r", -1, "elsewhere\n"},
+        {"the question given up", "\a", UnwindError, "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({"current"});
+        buffer_list = &buffer;
+        Buffer* other = GetBuffer(nullptr, "other");
+        SwitchToBuffer(other);
+        Type("elsewhere");
+        SwitchToBuffer(&buffer);
+        EXPECT_EQ(Answer(WriteModifiedFiles, c.keys), c.code) << message_text;
+        EXPECT_EQ(Get("other.txt"), c.written);
+        EXPECT_EQ(current_buffer, &buffer);
+        EXPECT_STREQ(line_buffer, "current");
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(FileCommandTest, FailureExitFilesStayInTheDirectory)
 {
     Load({"saved"});
