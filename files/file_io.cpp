@@ -267,17 +267,12 @@ void WriteOpenBuffer(const char* file_name)
         Position at = GetPoint();
         // end-of-file sets the mark as set-mark does; with the writing
         // command's own argument still in force it would not.
-        int16_t given = argument_given;
-        int32_t count = repeat_count;
-        argument_given = 0;
-        repeat_count = 1;
-        EndOfFile();
-        argument_given = given;
-        repeat_count = count;
-        if (LineLength(current_buffer->last_line) > 0) {
-            repeat_count = 1;
-            InsertNewline();
-            repeat_count = count;
+        {
+            Restore keep_given(argument_given, 0);
+            Restore keep_count(repeat_count, 1);
+            EndOfFile();
+            if (LineLength(current_buffer->last_line) > 0)
+                InsertNewline();
         }
         MovePoint(at);
     }

@@ -179,6 +179,26 @@ TEST_F(FileCommandTest, WriteNamedFileNamesTheBuffer)
     EXPECT_EQ(Get(std::string(100, 'n')), "text\n");
 }
 
+// The final line end goes on as end-of-file and a line break would put
+// it, with no count or argument of their own: an appending write still
+// pushes the mark where the point is, and leaves the command its count.
+TEST_F(FileCommandTest, AppendingWriteEndsTheTextAsAnyWrite)
+{
+    Put("log.txt", "old\n");
+    Load({"one", "two"});
+    PushMarkAtPoint();
+    SetPoint(1, 2);
+    PushMarkAtPoint();
+    SetPoint(2, 1);
+    EXPECT_EQ(Answer(WriteNamedFile, "log.txt\ry\r", true), -1) << message_text;
+    EXPECT_EQ(Get("log.txt"), "old\none\ntwo\n");
+    EXPECT_EQ(Text(), "one\ntwo\n");
+    EXPECT_EQ(Point(), "2:1");
+    EXPECT_EQ(MarkAt(CurrentMark()), "2:1");
+    EXPECT_EQ(repeat_count, 4);
+    EXPECT_EQ(argument_given, 1);
+}
+
 TEST_F(FileCommandTest, WriteCurrentFile)
 {
     Load({"text"});
