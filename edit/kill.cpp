@@ -444,17 +444,19 @@ void CopyRegion()
             RefuseTooLong();
     }
 
-    // The record is taken before the slot is emptied, so an "out of
-    // lines" leaves the ring as it was.
+    // The entry is built aside and takes its slot only once the copy is
+    // whole: running out of line records or of swap file room on the
+    // way leaves the ring as it was, the oldest kill included.
     SwapAddress empty = StoreText("");
-    Line* entry = AllocateLine();
-    entry->previous = nullptr;
-    entry->next = nullptr;
-    entry->text_address = empty;
-    NewEntry(entry);
-    if (order < 0)
-        return;
-    InsertText(line1, index1, line2, index2, entry, 0, nullptr);
+    PendingChain entry;
+    entry.first = AllocateLine();
+    entry.first->previous = nullptr;
+    entry.first->next = nullptr;
+    entry.first->text_address = empty;
+    if (order >= 0)
+        InsertText(line1, index1, line2, index2, entry.first, 0, nullptr);
+    NewEntry(entry.first);
+    entry.first = nullptr;
 }
 
 // ---------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
+#include "core/scope.h"
 #include "core/startup.h"
 #include "display/message.h"
 #include "edit/kill.h"
@@ -115,13 +116,12 @@ void InsertFile()
     Buffer* buffer = current_buffer;
     // An insertion that ends in an abort part-way has still changed the
     // text.
-    try {
-        ReadFileAtPoint(name.c_str());
-    } catch (const CommandUnwind&) {
+    OnScopeEnd cut_short([&] {
         if (file_text_changed)
             SetModified(buffer);
-        throw;
-    }
+    });
+    ReadFileAtPoint(name.c_str());
+    cut_short.Dismiss();
     SetModified(buffer);
 }
 
@@ -192,10 +192,11 @@ bool WriteModifiedBuffer(Buffer* buffer, bool ask, std::string* failed)
 
 void WriteModifiedFiles()
 {
-    Buffer* remembered = current_buffer;
     bool ask = argument_given != 0;
     std::string failed;
-    try {
+    {
+        // The windows still show the buffer that was current.
+        KeepCurrentBuffer keep;
         for (Buffer* buffer = buffer_list; buffer != nullptr; buffer = buffer->next) {
             if (buffer->first_line == nullptr || buffer->modified == 0 || buffer->kind != BufferFile)
                 continue;
@@ -206,12 +207,7 @@ void WriteModifiedFiles()
             if (!WriteModifiedBuffer(buffer, ask, &not_written) && failed.empty())
                 failed = not_written;
         }
-    } catch (const CommandUnwind&) {
-        // The windows still show the buffer that was current.
-        SwitchToBuffer(remembered);
-        throw;
     }
-    SwitchToBuffer(remembered);
     if (!failed.empty())
         AbortCommand("Couldn't %s \"%s\"", "create", failed.c_str());
 }

@@ -22,6 +22,7 @@
 #include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/commands.h"
+#include "core/scope.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "edit/insert.h"
@@ -266,17 +267,12 @@ void WriteOpenBuffer(const char* file_name)
         Position at = GetPoint();
         // end-of-file sets the mark as set-mark does; with the writing
         // command's own argument still in force it would not.
-        int16_t given = argument_given;
-        int32_t count = repeat_count;
-        argument_given = 0;
-        repeat_count = 1;
-        EndOfFile();
-        argument_given = given;
-        repeat_count = count;
-        if (LineLength(current_buffer->last_line) > 0) {
-            repeat_count = 1;
-            InsertNewline();
-            repeat_count = count;
+        {
+            Restore keep_given(argument_given, 0);
+            Restore keep_count(repeat_count, 1);
+            EndOfFile();
+            if (LineLength(current_buffer->last_line) > 0)
+                InsertNewline();
         }
         MovePoint(at);
     }
@@ -397,15 +393,16 @@ void ReadFileAtPoint(const char* file_name)
     FileIdentity identity = IdentityOfHandle(reading.handle);
     reading.into = buffer;
     reading.identity = identity;
-    try {
-        InsertFileLines(file_name);
-    } catch (const CommandUnwind&) {
+    {
         // Cut short (a full swap file, an I/O error): the buffer holds
         // only part of the file.  A refusal that changed nothing leaves
         // text and file as they were to each other.
-        if (!insertion_whole && (file_text_changed || empty))
-            NoteIncomplete(buffer, identity);
-        throw;
+        OnScopeEnd cut_short([&] {
+            if (!insertion_whole && (file_text_changed || empty))
+                NoteIncomplete(buffer, identity);
+        });
+        InsertFileLines(file_name);
+        cut_short.Dismiss();
     }
     MovePoint(at);
     FetchLineBuffer();

@@ -14,6 +14,7 @@
 
 #include "core/command_loop.h"
 #include "core/prompt.h"
+#include "core/scope.h"
 #include "display/format.h"
 #include "display/redisplay.h"
 #include "display/window.h"
@@ -312,23 +313,15 @@ void NameBufferFromFile(Buffer* buffer)
 
 Buffer* FindFile(Window* window, const char* file_name)
 {
-    Buffer* remembered = current_buffer;
     Buffer* result = FindFileBuffer(file_name);
     if (result == nullptr) {
         result = GetBuffer(file_name, nullptr);
         NameBufferFromFile(result);
-        SwitchToBuffer(result);
         // An error while reading still ends the command, but the
         // current window must go on showing the current buffer.
-        try {
-            ReadFileAtPoint(result->file_name);
-        } catch (const CommandUnwind&) {
-            if (remembered != nullptr)
-                SwitchToBuffer(remembered);
-            throw;
-        }
-        if (remembered != nullptr)
-            SwitchToBuffer(remembered);
+        KeepCurrentBuffer keep;
+        SwitchToBuffer(result);
+        ReadFileAtPoint(result->file_name);
     }
     if (window != nullptr)
         ShowBufferInWindow(window, result);

@@ -5,6 +5,10 @@
 // ring exactly as they were, so no character is ever lost.
 #include "tests/unit/edit_fixture.h"
 
+#include "core/scope.h"
+#include "platform/memory.h"
+#include "platform/swap.h"
+
 namespace {
 
 using Limits = EditTest;
@@ -174,6 +178,76 @@ TEST_F(Limits, CopyRegionThatCouldNotComeBackLeavesTheRingAlone)
     SetPoint(3, 0);
     EXPECT_EQ(Run(Yank), -1);
     EXPECT_EQ(Text(), "\n" + std::string(511, 'w') + "\nkeptafter");
+}
+
+// A copy-region cut short by running out of line records (for the entry
+// itself, or for the lines it copies) or of swap file room leaves a full
+// ring as it was: the oldest kill is not dropped for a copy that failed,
+// and C-Y brings back the last kill.
+TEST_F(Limits, CopyRegionCutShortLeavesTheRingAlone)
+{
+    struct Case {
+        const char* what;
+        int         free_records;  // left before the copy; -1: as many as there are
+        bool        swap_full;     // no swap block past the one in use
+        int         from_line, from_index, to_line, to_index;
+        int         code;
+        const char* message;
+    } cases[] = {
+        {"no record for the entry", 0, false, 1, 2, 4, 2, UnwindError, "out of lines"},
+        {"no records for the copied lines", 1, false, 1, 2, 4, 2, UnwindError, "out of lines"},
+        {"no room for the copied text", -1, true, 2, 0, 2, 510, UnwindReload, "Tmp file too large.  Get help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> kills;
+        for (int i = 0; i < kill_ring_size; ++i)
+            kills.push_back("kill " + std::to_string(i));
+        Load(kills);
+        for (int i = 1; i <= kill_ring_size; ++i) {
+            SetPoint(i, 0);
+            last_command_kind = KindOther;  // each kill an entry of its own
+            ASSERT_EQ(Run(KillToEndOfLine), -1);
+        }
+        int index = kill_index;
+        std::vector<Line*> entries(std::begin(kill_ring), std::end(kill_ring));
+        std::vector<std::string> texts;
+        for (Line* entry : entries)
+            texts.push_back(EntryText(entry));
+        ASSERT_EQ(texts[size_t(index)], "kill 9");
+
+        Load({"alpha", std::string(510, 'b'), "gamma", "delta"});
+        SetPoint(c.from_line, c.from_index);
+        PushMarkAtPoint();
+        SetPoint(c.to_line, c.to_index);
+        std::vector<Line*> taken;
+        if (c.free_records >= 0) {
+            int free = 0;
+            for (Line* line = free_lines; line != nullptr; line = line->next)
+                free++;
+            for (; free > c.free_records; free--)
+                taken.push_back(AllocateLine());
+        }
+        {
+            Restore no_more(allocation_failure_countdown, c.free_records >= 0 ? 0 : -1);
+            Restore no_room(swap_block_limit, c.swap_full ? long(swap_next >> 7) + 1 : swap_block_limit);
+            EXPECT_EQ(Run(CopyRegion), c.code);
+        }
+        EXPECT_STREQ(message_text, c.message);
+        for (Line* line : taken)
+            FreeLine(line);
+
+        EXPECT_EQ(kill_index, index);
+        for (int slot = 0; slot < kill_ring_size; ++slot) {
+            EXPECT_EQ(kill_ring[slot], entries[size_t(slot)]) << slot;
+            EXPECT_EQ(EntryText(kill_ring[slot]), texts[size_t(slot)]) << slot;
+        }
+        SetPoint(1, 0);
+        EXPECT_EQ(Run(Yank), -1);
+        EXPECT_EQ(Text(), "kill 9alpha\n" + std::string(510, 'b') + "\ngamma\ndelta");
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(Limits, InsertStringIsRefusedWhole)

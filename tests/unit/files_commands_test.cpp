@@ -179,6 +179,26 @@ TEST_F(FileCommandTest, WriteNamedFileNamesTheBuffer)
     EXPECT_EQ(Get(std::string(100, 'n')), "text\n");
 }
 
+// The final line end goes on as end-of-file and a line break would put
+// it, with no count or argument of their own: an appending write still
+// pushes the mark where the point is, and leaves the command its count.
+TEST_F(FileCommandTest, AppendingWriteEndsTheTextAsAnyWrite)
+{
+    Put("log.txt", "old\n");
+    Load({"one", "two"});
+    PushMarkAtPoint();
+    SetPoint(1, 2);
+    PushMarkAtPoint();
+    SetPoint(2, 1);
+    EXPECT_EQ(Answer(WriteNamedFile, "log.txt\ry\r", true), -1) << message_text;
+    EXPECT_EQ(Get("log.txt"), "old\none\ntwo\n");
+    EXPECT_EQ(Text(), "one\ntwo\n");
+    EXPECT_EQ(Point(), "2:1");
+    EXPECT_EQ(MarkAt(CurrentMark()), "2:1");
+    EXPECT_EQ(repeat_count, 4);
+    EXPECT_EQ(argument_given, 1);
+}
+
 TEST_F(FileCommandTest, WriteCurrentFile)
 {
     Load({"text"});
@@ -220,6 +240,36 @@ TEST_F(FileCommandTest, WriteModifiedFilesAsksForAName)
     SetModified(&buffer);
     EXPECT_EQ(Answer(WriteModifiedFiles, ""), -1);
     EXPECT_EQ(buffer.modified, 1);
+}
+
+// Each modified buffer is made current to be written; the one that was
+// current is current again afterwards, an abort on the way included.
+TEST_F(FileCommandTest, WriteModifiedFilesComesBackToTheCurrentBuffer)
+{
+    struct Case {
+        const char* what;
+        const char* keys;  // for "No file.  File to use: "
+        int         code;
+        const char* written;
+    } cases[] = {
+        {"written", "other.txt\r", -1, "elsewhere\n"},
+        {"the question given up", "\a", UnwindError, "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({"current"});
+        buffer_list = &buffer;
+        Buffer* other = GetBuffer(nullptr, "other");
+        SwitchToBuffer(other);
+        Type("elsewhere");
+        SwitchToBuffer(&buffer);
+        EXPECT_EQ(Answer(WriteModifiedFiles, c.keys), c.code) << message_text;
+        EXPECT_EQ(Get("other.txt"), c.written);
+        EXPECT_EQ(current_buffer, &buffer);
+        EXPECT_STREQ(line_buffer, "current");
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(FileCommandTest, FailureExitFilesStayInTheDirectory)
