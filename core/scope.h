@@ -35,9 +35,9 @@ struct Restore {
 //     note.Dismiss();  // read whole: nothing to note
 //
 // The action may abort like any routine.  If the scope is left by an
-// abort already on its way to the command loop, an abort of the action
-// ends here (its message and bell stay posted) and the first goes on:
-// two at once would end the program.
+// exception already on its way to the command loop, anything the action
+// throws ends here (an abort's message and bell stay posted) and the
+// first goes on: two at once would end the program.
 template <typename Action>
 struct OnScopeEnd {
     Action action;
@@ -53,9 +53,12 @@ struct OnScopeEnd {
             action();
             return;
         }
+        // Whatever the action throws now (an abort, or a failure to get
+        // memory) would meet the exception already in flight and end
+        // the program, losing the work the failure exit saves.
         try {
             action();
-        } catch (const CommandUnwind&) {
+        } catch (...) {
         }
     }
     void Dismiss() { armed = false; }

@@ -5,6 +5,7 @@
 #include "tests/unit/edit_fixture.h"
 
 #include <functional>
+#include <new>
 
 #include "core/scope.h"
 
@@ -86,6 +87,14 @@ TEST_F(Scope, AnAbortOfTheActionNeverMeetsAnother)
               }),
               UnwindError);
     EXPECT_STREQ(message_text, "second");  // posted by the action before it ended there
+
+    // Nor does any other failure of the action, such as running out of
+    // memory: the abort in flight still reaches the loop.
+    EXPECT_EQ(Unwound([] {
+                  OnScopeEnd fail([] { throw std::bad_alloc(); });
+                  AbortCommand("first");
+              }),
+              UnwindError);
 }
 
 TEST_F(Scope, KeepCurrentBufferSwitchesBack)
