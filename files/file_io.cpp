@@ -649,7 +649,13 @@ void ApplyFileNameModes()
     size_t length = std::strlen(name);
     if (length < 2)
         return;
+    Modes before = current_modes;
     current_modes.show_match = 1;
     if (name[length - 2] == '.' && (name[length - 1] == 'c' || name[length - 1] == 'C'))
         current_modes.c_mode = 1;
+    // The mode line shows the current modes: it must be drawn again for
+    // them, or it goes on naming the old ones until something else
+    // redraws it.  The keys follow when the buffer is next made current.
+    if (current_modes.show_match != before.show_match || current_modes.c_mode != before.c_mode)
+        redraw_mode_lines = 1;
 }
