@@ -48,12 +48,7 @@ protected:
 
     void TearDown() override
     {
-        while (first_window != nullptr && first_window->next != first_window) {
-            Window* next = first_window->next;
-            first_window->next = next->next;
-            ReleaseMemory(next);
-        }
-        ReleaseMemory(first_window);
+        ReleaseWindows(first_window);
         first_window = current_window = nullptr;
         console_capture = nullptr;
         input_waiting = 0;
@@ -63,6 +58,17 @@ protected:
         close(keyboard[0]);
         close(keyboard[1]);
         TextTest::TearDown();
+    }
+
+    // The ring of windows from first on, each given back once.
+    static void ReleaseWindows(Window* first)
+    {
+        while (first != nullptr && first->next != first) {
+            Window* next = first->next;
+            first->next = next->next;
+            ReleaseMemory(next);
+        }
+        ReleaseMemory(first);
     }
 
     // Nothing pending that a test did not ask for.

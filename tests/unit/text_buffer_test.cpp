@@ -29,10 +29,9 @@ int AnswerKey()
 // "Main" current in the only window, as start-up leaves it.
 class BufferTest : public TextTest {
 protected:
-    Window      window{};
-    KeySource   saved_key_source = nullptr;
-    Definition* saved_last_definition = nullptr;
+    Window window{};
 
+    // The prompts name the command being run; none is.
     void SetUp() override
     {
         TextTest::SetUp();
@@ -40,13 +39,7 @@ protected:
         window.height = 24;
         first_window = current_window = &window;
         current_buffer = MakeBufferInWindow(&window, "Main");
-        saved_key_source = key_source;
         key_source = AnswerKey;
-        // The prompts name the command being run; none is.
-        saved_last_definition = last_definition;
-        last_definition = nullptr;
-        interactive_call = 0;
-        use_temporary_buffers = 0;
     }
 
     void TearDown() override
@@ -57,8 +50,6 @@ protected:
             ReleaseMemory(w);
             w = next;
         }
-        key_source = saved_key_source;
-        last_definition = saved_last_definition;
         answer_keys.clear();
         TextTest::TearDown();
     }
