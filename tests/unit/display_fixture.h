@@ -60,17 +60,6 @@ protected:
         TextTest::TearDown();
     }
 
-    // The ring of windows from first on, each given back once.
-    static void ReleaseWindows(Window* first)
-    {
-        while (first != nullptr && first->next != first) {
-            Window* next = first->next;
-            first->next = next->next;
-            ReleaseMemory(next);
-        }
-        ReleaseMemory(first);
-    }
-
     // Nothing pending that a test did not ask for.
     void Settle()
     {

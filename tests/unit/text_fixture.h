@@ -83,6 +83,17 @@ protected:
         }
     }
 
+    // The ring of windows from first on, each given back once.
+    static void ReleaseWindows(Window* first)
+    {
+        while (first != nullptr && first->next != first) {
+            Window* next = first->next;
+            first->next = next->next;
+            ReleaseMemory(next);
+        }
+        ReleaseMemory(first);
+    }
+
     // Runs a routine as the command loop would; the unwinding code, or
     // -1 when it returned normally.
     template <typename Routine>
