@@ -198,9 +198,10 @@ void ResetEditorState()
     ResetSwapBlockLimit();
     ResetConsoleState();
     ResetKeyboardHooks();
+    // Start-up's own, and where keys come from.
     ResetStartupState();
     ResetCommandLoopState();
-    // What BringUp starts, in its order.
+    // What BringUp brings up, in its order.
     ResetTerminalState();
     ResetScreenState();
     ResetRedisplayState();

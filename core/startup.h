@@ -19,8 +19,8 @@ extern int16_t                  exit_writing;
 void ResetEditorState();
 void ResetStartupState();
 
-// Start-up after the terminal: the screen, the swap file in the current
-// directory, the tables and bindings, the one window and "Main" in it,
+// Start-up after the terminal: the screen, the swap file, the tables
+// and bindings, the keyboard macro, the one window and "Main" in it,
 // current.  Nothing is drawn yet.  Start-up runs it once the terminal
 // is brought up; a test that wants the editor as it starts itself runs
 // it after StartTerminal.
