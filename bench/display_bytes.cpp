@@ -6,8 +6,9 @@
 // middle of the window, a page down and a jump to the buffer's end; and
 // the time each of those redisplays takes.
 //
-// The real routines run in-process: the buffer is built with the line
-// and swap-file routines, the changes are made with the editing
+// The real routines run in-process: the editor is brought up as it
+// starts itself, "Main" is filled with the line and swap-file routines,
+// the changes are made with the editing
 // primitives and commands, and Redisplay draws through the chosen driver
 // into console_capture, so every byte counted is a byte the terminal
 // would get.  Each driver runs in a child process of its own, so that
@@ -27,6 +28,7 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
+#include "core/startup.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -79,15 +81,11 @@ void Run(const char* driver)
         return;
     dup2(keyboard[0], STDIN_FILENO);
 
+    ResetEditorState();
     console_capture = &captured;
-    internal_tabstop = 4;
     StartTerminal(driver, 25, 80);
-    ScreenInit();
-    OpenSwapFile();
-    InitWindows();
-    Buffer* buffer = GetBuffer(nullptr, "Main");
-    SwitchToBuffer(buffer);
-    ShowBufferInWindow(current_window, buffer);
+    BringUpEditor();
+    Buffer* buffer = current_buffer;
 
     Line* line = buffer->first_line;
     char text[80];

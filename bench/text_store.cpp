@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/startup.h"
 #include "text/line.h"
 #include "text/swap_file.h"
 
@@ -25,6 +26,7 @@ double Seconds(std::chrono::steady_clock::time_point since)
 
 int main()
 {
+    ResetEditorState();
     char directory[] = "/tmp/mirl-bench-XXXXXX";
     if (mkdtemp(directory) == nullptr || chdir(directory) != 0)
         return 1;

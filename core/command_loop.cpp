@@ -26,18 +26,18 @@
 #include "platform/process.h"
 #include "text/line.h"
 
-int       last_key = 0;
-int       pending_key = -1;
-KeySource key_source = ReadKey;
-int16_t   input_waiting = 0;
-int16_t   error_displayed = 0;
-int16_t   recursive_edit_depth = 0;
-int16_t   sourcing = 0;
-int       command_file = 0;
+int       last_key;
+int       pending_key;
+KeySource key_source;
+int16_t   input_waiting;
+int16_t   error_displayed;
+int16_t   recursive_edit_depth;
+int16_t   sourcing;
+int       command_file;
 
 unsigned char typeahead[typeahead_size];
-int           typeahead_next = 0;
-int           typeahead_count = 0;
+int           typeahead_next;
+int           typeahead_count;
 
 namespace {
 
@@ -47,9 +47,9 @@ namespace {
 // brought up to date, so every turn of the loop takes a key and an
 // error that keeps coming back cannot keep the loop from reading.  The
 // first command that ends well lets the next key try the whole screen.
-bool screen_failed = false;
-long keys_taken = 0;
-long keys_at_last_error = -1;
+bool screen_failed;
+long keys_taken;
+long keys_at_last_error;  // -1: no error yet
 
 // A hang-up or a termination signal ends the editor through the
 // failure exit, which saves the work, at every key and every turn of
@@ -76,6 +76,24 @@ void BringScreenUpToDate()
 }
 
 }  // namespace
+
+void ResetCommandLoopState()
+{
+    last_key = 0;
+    pending_key = -1;
+    key_source = ReadKey;
+    input_waiting = 0;
+    error_displayed = 0;
+    recursive_edit_depth = 0;
+    sourcing = 0;
+    command_file = 0;
+    std::memset(typeahead, 0, sizeof typeahead);
+    typeahead_next = 0;
+    typeahead_count = 0;
+    screen_failed = false;
+    keys_taken = 0;
+    keys_at_last_error = -1;
+}
 
 int ReadKeyboardChar()
 {

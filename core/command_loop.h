@@ -37,6 +37,10 @@ extern unsigned char typeahead[typeahead_size];
 extern int           typeahead_next;   // index of the next byte
 extern int           typeahead_count;  // bytes left from there
 
+// Keys from the keyboard, nothing typed ahead or pending, no command
+// file, no recursive edit, the screen trusted.
+void ResetCommandLoopState();
+
 int  ReadKeyboardChar();
 int  ReadRawChar();   // -1 at the end of a command file
 // The next input byte as a key, macros aside: from the typeahead, the

@@ -6,16 +6,19 @@
 // changes.
 #include "core/definitions.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "extended/variables.h"
 
 Definition command_table[command_table_capacity];
-int        command_count = 0;
+int        command_count;
 Definition variable_table[variable_table_capacity];
-int        variable_count = 0;
+int        variable_count;
 Definition macro_table[macro_table_capacity];
-int        macro_count = 0;
+int        macro_count;
 
 namespace {
 
@@ -146,6 +149,18 @@ const CommandEntry commands[] = {
 };
 
 }  // namespace
+
+// All three empty: BuildDefinitionTables enters the commands and the
+// variables, InitMacros the keyboard macro.
+void ResetDefinitionTables()
+{
+    std::fill(std::begin(command_table), std::end(command_table), Definition{});
+    command_count = 0;
+    std::fill(std::begin(variable_table), std::end(variable_table), Definition{});
+    variable_count = 0;
+    std::fill(std::begin(macro_table), std::end(macro_table), Definition{});
+    macro_count = 0;
+}
 
 void AddCommand(const char* name, CommandRoutine routine)
 {

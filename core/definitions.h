@@ -74,6 +74,9 @@ extern int         last_command_kind;
 extern Definition* last_definition;
 extern int16_t     interactive_call;
 
+void ResetDefinitionTables();
+void ResetKeymapState();  // the keymaps empty, the per-command state as before a first command
+
 void AddCommand(const char* name, CommandRoutine routine);
 void AddVariable(const char* name, int16_t* variable);
 void AddMacro(const char* name, Macro* macro);

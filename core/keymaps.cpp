@@ -21,18 +21,18 @@ Keymap main_keymap;
 Keymap prefix1_keymap;
 Keymap prefix2_keymap;
 
-int32_t     repeat_count = 1;
-int16_t     argument_given = 0;
-int         command_kind = KindOther;
-int         last_command_kind = KindOther;
-Definition* last_definition = nullptr;
-int16_t     interactive_call = 0;
+int32_t     repeat_count;
+int16_t     argument_given;
+int         command_kind;
+int         last_command_kind;
+Definition* last_definition;
+int16_t     interactive_call;
 
 namespace {
 
 // The last Definition BindRoutine found, so binding 96 printing keys
 // to one routine costs one search of the table.
-Definition* bind_cache = nullptr;
+Definition* bind_cache;
 
 // A key from a command file is a raw byte; the maps have 128 entries.
 int KeyIndex(int key) { return key & (keymap_size - 1); }
@@ -138,6 +138,21 @@ void RunPrefixed(Keymap map, int prefix, int key)
 bool IsDigit(int key) { return key >= '0' && key <= '9'; }
 
 }  // namespace
+
+// The bindings come with InitBindings: until then every key is unbound.
+void ResetKeymapState()
+{
+    ClearKeymap(main_keymap);
+    ClearKeymap(prefix1_keymap);
+    ClearKeymap(prefix2_keymap);
+    repeat_count = 1;
+    argument_given = 0;
+    command_kind = KindOther;
+    last_command_kind = KindOther;
+    last_definition = nullptr;
+    interactive_call = 0;
+    bind_cache = nullptr;
+}
 
 void BindRoutine(Keymap map, int key, CommandRoutine routine)
 {

@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv)
 {
+    ResetEditorState();
     return EditorMain(argc, argv);
 }

@@ -20,8 +20,8 @@
 #include "edit/insert.h"
 #include "edit/motion.h"
 
-int16_t prompt_column = 0;
-int16_t prompt_repeat = 1;
+int16_t prompt_column;
+int16_t prompt_repeat;
 
 namespace {
 
@@ -107,6 +107,13 @@ int ReadOrAbort(KeyReader reader)
 }
 
 }  // namespace
+
+void ResetPromptState()
+{
+    prompt_column = 0;
+    prompt_repeat = 1;
+    std::memset(prompt_buffer, 0, sizeof prompt_buffer);
+}
 
 int EditPromptLine(int key, char* answer, int cursor, const char* default_text, KeyReader reader)
 {

@@ -13,6 +13,8 @@ constexpr int prompt_cancelled = -1;  // what EditPromptLine returns for C-G
 
 using KeyReader = int (*)();
 
+void ResetPromptState();  // no question open
+
 // The answer (valid until the next question), or default_text itself
 // when the answer is empty; never returns on C-G ("Aborted") or on an
 // empty answer without default ("No default").  format is the prompt.

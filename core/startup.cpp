@@ -20,32 +20,38 @@
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
+#include "display/typeout.h"
 #include "display/window.h"
+#include "edit/kill.h"
 #include "edit/motion.h"
 #include "extended/macros.h"
 #include "extended/variables.h"
+#include "files/file_io.h"
 #include "files/tags.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/swap.h"
 #include "text/buffer.h"
+#include "text/line.h"
 #include "text/swap_file.h"
 
 std::vector<const char*> argument_words;
-int                      argument_cursor = 0;
-int16_t                  exit_writing = 0;
+int                      argument_cursor;
+int16_t                  exit_writing;
 
 namespace {
 
 // An error early in start-up must not send the reset sequence to a
 // terminal that was never set up.
-bool terminal_started = false;
+bool terminal_started;
 
 // What a start-up error says, written once the terminal is reset: a
 // terminal that keeps its own screen for the editor would otherwise
 // take the text away with that screen.
-char parting_text[message_size + 40] = "";
+char parting_text[message_size + 40];
 
 // "Saved ... in ..." for each buffer the failure exit saved.
 std::vector<std::string> saved_copies;
@@ -106,19 +112,6 @@ bool AnswersInformationWord(int argc, char** argv)
     return false;
 }
 
-void SetStartValues(int argc, char** argv)
-{
-    internal_tabstop = 4;
-    pending_key = -1;
-    error_displayed = 0;
-    input_waiting = 0;
-    prompt_column = 0;
-    exit_writing = 0;
-    command_file = 0;
-    key_source = ReadKey;
-    argument_words.assign(argv + 1, argv + argc);
-}
-
 // Back from a stop that came from outside (kill -TSTP): the terminal
 // is set up again and the whole screen drawn afresh, as pause-mirl
 // does, since the shell has written over it meanwhile.
@@ -138,16 +131,7 @@ void BringUp()
     KeyboardOpen();
     InitTerminalSize();
     terminal_started = true;
-    ScreenInit();
-    OpenSwapFile();
-    InitMacros();
-    BuildDefinitionTables();
-    InitBindings();
-    InitWindows();
-    default_modes = Modes{};
-    current_buffer = MakeBufferInWindow(current_window, "Main");
-    if (current_buffer != nullptr)
-        default_modes = current_buffer->modes;
+    BringUpEditor();
     RedrawDisplay();
     keyboard_resume_routine = RepaintAfterStop;
 }
@@ -182,11 +166,91 @@ int32_t LeadingNumber(const char* text)
 
 }  // namespace
 
+// Start values have one home.  Every global and file static of the
+// editor is defined without an initializer, constants and tables of
+// constants aside: what it holds when the program starts, zero or not,
+// is written by the Reset routine beside its definition and by nothing
+// else.  A record type may say in its member initializers what "closed"
+// means (the file handle's two states); its Reset writes that value.
+// Scratch areas that every use writes before reading hold no state.
+// The platform's hold on the operating system (raw mode and the saved
+// terminal modes, the bytes read, the signal flags and pipe, the swap
+// file's path, lock and held writes, the idle report's descriptor) is
+// not on the list: it starts as its definition says and follows the
+// resource, since no Reset can give back a terminal mode or a lock.
+// The platform's test switches are on it.
+//
+// A Reset writes values, and gives back only what its own file made and
+// nobody can hold once every Reset has run: the line blocks (the kill
+// ring's entries among their records), the screen image and row
+// records, the keyboard macro, its own lists.  Buffer records and
+// windows are let go of, not freed: in the editor none exist yet, and a
+// test gives back those it made.  A swap file or a text file still open
+// is forgotten, not closed, for the same reason.
+//
+// main runs the list once, before anything else; the unit tests run it
+// before each test, so each starts as the program does.
+void ResetEditorState()
+{
+    // The platform's test switches, the console and the keyboard.
+    ResetAllocationSwitches();
+    ResetFileReadSwitches();
+    ResetSwapBlockLimit();
+    ResetConsoleState();
+    ResetKeyboardHooks();
+    // Start-up's own, and where keys come from.
+    ResetStartupState();
+    ResetCommandLoopState();
+    // What BringUp brings up, in its order.
+    ResetTerminalState();
+    ResetScreenState();
+    ResetRedisplayState();
+    ResetSwapFileState();
+    ResetLineState();
+    ResetMacroState();
+    ResetDefinitionTables();
+    ResetKeymapState();
+    ResetWindowState();
+    ResetBufferState();
+    ResetVariables();
+    // What only commands change.
+    ResetPromptState();
+    ResetMessageState();
+    ResetTypeoutState();
+    ResetFormatState();
+    ResetKillRing();
+    ResetMotionState();
+    ResetFileIoState();
+}
+
+void ResetStartupState()
+{
+    argument_words.clear();
+    argument_cursor = 0;
+    exit_writing = 0;
+    terminal_started = false;
+    parting_text[0] = '\0';
+    saved_copies.clear();
+}
+
+void BringUpEditor()
+{
+    ScreenInit();
+    OpenSwapFile();
+    InitMacros();
+    BuildDefinitionTables();
+    InitBindings();
+    InitWindows();
+    current_buffer = MakeBufferInWindow(current_window, "Main");
+    if (current_buffer != nullptr)
+        default_modes = current_buffer->modes;
+}
+
 int EditorMain(int argc, char** argv)
 {
     if (AnswersInformationWord(argc, argv))
         return 0;
-    SetStartValues(argc, argv);
+    argument_words.assign(argv + 1, argv + argc);
     InstallSignalHandlers(SwapFileRemove);
     try {
         BringUp();

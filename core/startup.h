@@ -12,6 +12,21 @@ extern std::vector<const char*> argument_words;
 extern int                      argument_cursor;  // index into argument_words
 extern int16_t                  exit_writing;
 
+// The start values of everything the editor keeps, file by file, in
+// the order start-up brings the subsystems up (the rule is at its
+// definition).  main runs it before EditorMain, and the unit tests
+// before each test.
+void ResetEditorState();
+void ResetStartupState();
+
+// Start-up after the terminal: the screen, the swap file, the tables
+// and bindings, the keyboard macro, the one window and "Main" in it,
+// current.  Nothing is drawn yet.  Start-up runs it once the terminal
+// is brought up; a test that wants the editor as it starts itself runs
+// it after StartTerminal.
+void BringUpEditor();
+
+// Runs the editor from the start values ResetEditorState wrote.
 int               EditorMain(int argc, char** argv);
 void              ProcessCommandLine();
 [[noreturn]] void ExitEditor(int failure);

@@ -81,8 +81,16 @@ int NumberText(char* text, long long value, unsigned base)
 // Formats in progress.  This formatter never calls itself, but a format
 // started while ten are running is the sign of a runaway, and ends the
 // program the way the design prescribes.
-static int format_depth = 0;
+static int format_depth;
 constexpr int format_depth_limit = 10;
+
+static char format_buffer[100];
+
+void ResetFormatState()
+{
+    format_depth = 0;
+    format_buffer[0] = '\0';
+}
 
 int VFormat(char* destination, size_t size, const char* format, va_list arguments)
 {
@@ -182,8 +190,6 @@ int Format(char* destination, size_t size, const char* format, ...)
     va_end(arguments);
     return length;
 }
-
-static char format_buffer[100];
 
 char* FormatStatic(const char* format, ...)
 {

@@ -8,6 +8,7 @@
 // size.  Text from a user or a file is only ever an argument, never
 // the format.
 
+void  ResetFormatState();  // no format running
 int   VFormat(char* destination, size_t size, const char* format, va_list arguments);
 int   Format(char* destination, size_t size, const char* format, ...);
 char* FormatStatic(const char* format, ...);  // into a shared 100-byte area

@@ -16,11 +16,17 @@
 #include "display/terminal.h"
 #include "extended/variables.h"
 
-char message_text[message_size] = "";
-int  message_changed = 0;
+char message_text[message_size];
+int  message_changed;
 
 // Room for the text of a mode line before the dashes.
 constexpr int mode_line_size = 144;
+
+void ResetMessageState()
+{
+    std::memset(message_text, 0, sizeof message_text);
+    message_changed = 0;
+}
 
 void Message(const char* text)
 {

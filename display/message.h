@@ -11,6 +11,7 @@ constexpr int message_size = 100;  // 99 characters and the NUL
 extern char message_text[message_size];
 extern int  message_changed;
 
+void        ResetMessageState();  // no message posted
 void        Message(const char* text);
 void        FormatMessage(const char* format, ...);
 void        UpdateMessageLine();

@@ -29,23 +29,37 @@
 #include "text/buffer.h"
 #include "text/line.h"
 
-RowState* desired_rows = nullptr;
-RowState* physical_rows = nullptr;
-int redraw_mode_lines = 0;
+RowState* desired_rows;
+RowState* physical_rows;
+int redraw_mode_lines;
 
-// Never linked into any buffer, so no row's desired line can equal it.
-static Line unknown_line_record{};
+// Never linked into any buffer, so no row's desired line can equal it;
+// nothing writes into it.
+static Line unknown_line_record;
 Line* const UnknownLine = &unknown_line_record;
 
 static std::vector<RowState> desired_storage;
 static std::vector<RowState> physical_storage;
 
-static int first_changed_row = -1;
-static int rows_to_update = 0;
-static int update_retries = 0;
+static int first_changed_row;  // -1 when none
+static int rows_to_update;
+static int update_retries;
 
 // A numbered row starts with its number in 8 columns.
 constexpr int number_width = 8;
+
+// No rows until ScreenInit makes them.
+void ResetRedisplayState()
+{
+    desired_storage = std::vector<RowState>();
+    physical_storage = std::vector<RowState>();
+    desired_rows = nullptr;
+    physical_rows = nullptr;
+    redraw_mode_lines = 0;
+    first_changed_row = -1;
+    rows_to_update = 0;
+    update_retries = 0;
+}
 
 void InitRowStates()
 {

@@ -62,6 +62,7 @@ extern RowState* physical_rows;  // screen_lines records
 extern int redraw_mode_lines;
 extern Line* const UnknownLine;  // equals no line or buffer: the row must be redrawn
 
+void ResetRedisplayState();
 void InitRowStates();  // called once by ScreenInit
 void Redisplay();
 void UpdateWindow(Window* window, int top_row);

@@ -15,21 +15,38 @@
 #include "display/terminal.h"
 #include "platform/console.h"
 
-RowImage* screen_image = nullptr;
+RowImage* screen_image;
 
-int cursor_row = 0;
-int cursor_column = 0;
-int output_row = 0;
-int output_column = 0;
-bool insert_mode_on = false;
+int cursor_row;
+int cursor_column;
+int output_row;
+int output_column;
+bool insert_mode_on;
 
 static std::vector<Cell>     cell_block;
 static std::vector<RowImage> row_images;
 
-static RowImage* output_image = nullptr;
-static Cell*     output_pointer = nullptr;
-static Cell*     output_limit = nullptr;  // the row's cell in the last column
-static bool      output_standout = false; // the video PutChar writes in
+static RowImage* output_image;
+static Cell*     output_pointer;
+static Cell*     output_limit;     // the row's cell in the last column
+static bool      output_standout;  // the video PutChar writes in
+
+// No image until ScreenInit makes one for the terminal's size.
+void ResetScreenState()
+{
+    screen_image = nullptr;
+    cell_block = std::vector<Cell>();
+    row_images = std::vector<RowImage>();
+    cursor_row = 0;
+    cursor_column = 0;
+    output_row = 0;
+    output_column = 0;
+    insert_mode_on = false;
+    output_image = nullptr;
+    output_pointer = nullptr;
+    output_limit = nullptr;
+    output_standout = false;
+}
 
 void ScreenInit()
 {

@@ -20,6 +20,7 @@ struct RowImage {
 
 extern RowImage* screen_image;  // screen_lines rows
 
+void ResetScreenState();
 void ScreenInit();
 void MoveTo(int row, int column);
 void SetOutputPosition(int row, int column);

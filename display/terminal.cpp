@@ -15,18 +15,18 @@
 #include "platform/console.h"
 #include "platform/process.h"
 
-TerminalOps terminal_ops = {};
-int screen_lines = 0;
-int screen_columns = 0;
-int can_move_lines = 0;
-int can_edit_chars = 0;
-int can_insert_chars = 0;
-int bell_pending = 0;
+TerminalOps terminal_ops;
+int screen_lines;
+int screen_columns;
+int can_move_lines;
+int can_edit_chars;
+int can_insert_chars;
+int bell_pending;
 
-TerminalState term_state = {};
+TerminalState term_state;
 
-static const TerminalOps* chosen_driver = nullptr;
-static int chosen_lines = 0;
+static const TerminalOps* chosen_driver;
+static int chosen_lines;
 
 // The smallest screen the editor agrees to run on: a window is two rows
 // (a text row and its mode line) and the message line is one more; below
@@ -37,6 +37,21 @@ constexpr int minimum_columns = 20;
 // Used when the console cannot tell its size.
 constexpr int fallback_lines = 25;
 constexpr int fallback_columns = 80;
+
+// No driver and no screen until StartTerminal brings one up.
+void ResetTerminalState()
+{
+    terminal_ops = TerminalOps{};
+    screen_lines = 0;
+    screen_columns = 0;
+    can_move_lines = 0;
+    can_edit_chars = 0;
+    can_insert_chars = 0;
+    bell_pending = 0;
+    term_state = TerminalState{};
+    chosen_driver = nullptr;
+    chosen_lines = 0;
+}
 
 bool ChooseTerminal(const char* type, int lines, int columns)
 {

@@ -29,6 +29,8 @@ extern int can_edit_chars;
 extern int can_insert_chars;
 extern int bell_pending;
 
+void ResetTerminalState();
+
 // Brings up the terminal the console says it is (TERM and its size),
 // or ends the program with a message when the screen is too small,
 // before a byte is sent to it.

@@ -23,12 +23,12 @@ enum TypeoutMode {
     TypeoutIntoBuffer = 2,
 };
 
-int     typeout_mode = 0;
-int     typeout_top = 0;
-int     typeout_row = 0;
-int     typeout_pages = 0;
-bool    typeout_keep_keys = false;
-Window* typeout_saved_window = nullptr;
+int     typeout_mode;  // 0 while no listing runs
+int     typeout_top;
+int     typeout_row;
+int     typeout_pages;
+bool    typeout_keep_keys;
+Window* typeout_saved_window;
 
 // The key that ended a pause runs as the next command.
 void HandBack(int key)
@@ -38,6 +38,16 @@ void HandBack(int key)
 }
 
 }  // namespace
+
+void ResetTypeoutState()
+{
+    typeout_mode = 0;
+    typeout_top = 0;
+    typeout_row = 0;
+    typeout_pages = 0;
+    typeout_keep_keys = false;
+    typeout_saved_window = nullptr;
+}
 
 void TypeoutBegin(bool keep_keys)
 {

@@ -14,6 +14,7 @@ enum TypeoutResult {
     TypeoutOtherKey = 2,
 };
 
+void ResetTypeoutState();  // no listing running
 void TypeoutBegin(bool keep_keys);
 void TypeoutToBuffer(const char* buffer_name, bool clear);
 int  TypeoutLine(const char* text);

@@ -15,8 +15,15 @@
 #include "edit/motion.h"
 #include "text/line.h"
 
-Window* first_window = nullptr;
-Window* current_window = nullptr;
+Window* first_window;
+Window* current_window;
+
+// No windows until InitWindows; any a test made are its own to give back.
+void ResetWindowState()
+{
+    first_window = nullptr;
+    current_window = nullptr;
+}
 
 static Window* NewWindow()
 {

@@ -54,6 +54,7 @@ struct WindowRing {
 
 inline WindowRing AllWindows() { return WindowRing{}; }
 
+void    ResetWindowState();
 void    InitWindows();
 int     WindowTopRow(Window* window);
 Window* LastWindow();

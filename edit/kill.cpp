@@ -27,8 +27,17 @@
 #include "text/mark.h"
 #include "text/swap_file.h"
 
-Line* kill_ring[kill_ring_size] = {};
-int   kill_index = 0;
+Line* kill_ring[kill_ring_size];
+int   kill_index;
+
+// The ring empty.  Its entries are line records, which go back with
+// the line blocks.
+void ResetKillRing()
+{
+    for (Line*& entry : kill_ring)
+        entry = nullptr;
+    kill_index = 0;
+}
 
 // ---------------------------------------------------------------------
 // Positions

@@ -10,6 +10,7 @@ constexpr int kill_ring_size = 10;
 extern Line* kill_ring[kill_ring_size];
 extern int   kill_index;
 
+void  ResetKillRing();
 int   ComparePositions(Line* line1, int index1, Line* line2, int index2);
 int   ComparePositions(Line* line1, int index1, Line* line2, int index2, int32_t* distance);
 int   OrderPositions(Line*& line1, int& index1, Line*& line2, int& index2);

@@ -22,7 +22,12 @@
 #include "text/buffer.h"
 #include "text/line.h"
 
-int goal_column = 0;
+int goal_column;
+
+void ResetMotionState()
+{
+    goal_column = 0;
+}
 
 // ---------------------------------------------------------------------
 // Position routines

@@ -8,6 +8,7 @@
 
 extern int goal_column;
 
+void     ResetMotionState();
 void     MovePoint(Position position);
 void     MovePointTo(Line* line, int index);
 void     MoveToLineStart(Line* line);

@@ -11,15 +11,28 @@
 #include "core/definitions.h"
 #include "platform/memory.h"
 
-Macro* keyboard_macro = nullptr;
+Macro* keyboard_macro;
 Macro* macro_stack[macro_stack_size];
-int    macro_stack_top = -1;
+int    macro_stack_top;
 
 namespace {
 
 char keyboard_macro_name[] = "keyboard-macro";
 
 }  // namespace
+
+// No keyboard macro until InitMacros makes it, and nothing replaying.
+void ResetMacroState()
+{
+    if (keyboard_macro != nullptr) {
+        PlatformRelease(keyboard_macro->body);
+        PlatformRelease(keyboard_macro);
+    }
+    keyboard_macro = nullptr;
+    for (Macro*& entry : macro_stack)
+        entry = nullptr;
+    macro_stack_top = -1;
+}
 
 void InitMacros()
 {

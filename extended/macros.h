@@ -27,13 +27,14 @@ extern Macro* keyboard_macro;
 extern Macro* macro_stack[macro_stack_size];
 extern int    macro_stack_top;  // -1 when nothing replays
 
+void ResetMacroState();
 void InitMacros();
 bool MacroIsReplaying();
 int  PlayKey();
 bool MacroIsRecording();
 void RecordKey(int key);
 void StartMacro(Macro* macro);
-void ResetMacros();
+void ResetMacros();  // stops every macro: none replays or records
 
 // Stops and empties the keyboard macro, then aborts with
 // "Can't <action> recursively; no longer <state>ing".

@@ -20,4 +20,5 @@ extern int16_t use_temporary_buffers;
 extern int16_t visible_bell;
 extern int16_t write_files_on_make;
 
+void ResetVariables();
 void AddVariables();  // the seventeen, in table order

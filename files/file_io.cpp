@@ -31,9 +31,9 @@
 #include "platform/files.h"
 #include "text/swap_file.h"
 
-int     file_lines = 0;
-int64_t file_chars = 0;
-bool    file_text_changed = false;
+int     file_lines;
+int64_t file_chars;
+bool    file_text_changed;
 
 namespace {
 
@@ -84,7 +84,7 @@ char         write_area[file_buffer_size];
 
 // Whether the last InsertFileLines got to the end of what it read: an
 // abort before that leaves the file not read whole.
-bool insertion_whole = false;
+bool insertion_whole;
 
 void CloseReading()
 {
@@ -283,6 +283,18 @@ void WriteOpenBuffer(const char* file_name)
 }
 
 }  // namespace
+
+// The handle closed both ways and no figures yet.  The two areas need
+// nothing: what they hold counts only up to left and held, both 0.
+void ResetFileIoState()
+{
+    reading = ReadingState{};
+    writing = WritingState{};
+    file_lines = 0;
+    file_chars = 0;
+    file_text_changed = false;
+    insertion_whole = false;
+}
 
 // Reading ------------------------------------------------------------
 

@@ -16,6 +16,7 @@ extern int64_t file_chars;  // characters, a line end counted once, NULs not at 
 // modified by it.
 extern bool file_text_changed;
 
+void      ResetFileIoState();
 FileIdentity FileId(const char* name);  // of an existing file; not known for none
 void      CloseFileHandle();  // whichever way it is open; nothing of it stays
 int       ReadFileLine(char* target);

@@ -12,7 +12,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-std::string* console_capture = nullptr;
+std::string* console_capture;
 
 namespace {
 
@@ -42,6 +42,12 @@ void WriteAll(int fd, const char* bytes, size_t count)
 }
 
 }  // namespace
+
+void ResetConsoleState()
+{
+    console_capture = nullptr;
+    pending_output.clear();
+}
 
 void ConsoleWrite(const char* bytes, size_t count)
 {

@@ -8,6 +8,8 @@
 
 extern std::string* console_capture;
 
+void ResetConsoleState();  // no capture, nothing waiting to be written
+
 void ConsoleWrite(const char* bytes, size_t count);
 void ConsoleWriteByte(char byte);
 void ConsoleFlush();

@@ -20,8 +20,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool file_read_refused = false;
-long file_reads_before_error = -1;
+bool file_read_refused;
+long file_reads_before_error;
+
+void ResetFileReadSwitches()
+{
+    file_read_refused = false;
+    file_reads_before_error = -1;
+}
 
 namespace {
 

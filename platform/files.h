@@ -52,5 +52,6 @@ void FileReplaceAbandon(int handle, const std::string& temporary);
 // before one fails as an I/O error would (-1: never).
 extern bool file_read_refused;
 extern long file_reads_before_error;
+void        ResetFileReadSwitches();  // both off
 
 std::string HomeDirectory();  // HOME, or the password entry's; "" when unknown

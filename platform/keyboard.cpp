@@ -107,7 +107,12 @@ void TakeResume()
 
 }  // namespace
 
-void (*keyboard_resume_routine)() = nullptr;
+void (*keyboard_resume_routine)();
+
+void ResetKeyboardHooks()
+{
+    keyboard_resume_routine = nullptr;
+}
 
 void KeyboardOpen()
 {

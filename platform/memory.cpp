@@ -7,8 +7,14 @@
 
 #include <cstdlib>
 
-long allocation_failure_countdown = -1;
-long allocation_size_limit = -1;
+long allocation_failure_countdown;
+long allocation_size_limit;
+
+void ResetAllocationSwitches()
+{
+    allocation_failure_countdown = -1;
+    allocation_size_limit = -1;
+}
 
 namespace {
 

@@ -13,3 +13,5 @@ void  PlatformRelease(void* memory);
 
 extern long allocation_failure_countdown;  // < 0: never fail; 0: fail now (and from then on)
 extern long allocation_size_limit;         // < 0: none; bigger requests fail
+
+void ResetAllocationSwitches();  // both off

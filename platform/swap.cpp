@@ -25,7 +25,12 @@
 
 // Every block the 32-bit address can reach but the last, so that the
 // address just after the final text still fits in 32 bits.
-long swap_block_limit = (1L << 25) - 1;
+long swap_block_limit;
+
+void ResetSwapBlockLimit()
+{
+    swap_block_limit = (1L << 25) - 1;
+}
 
 namespace {
 

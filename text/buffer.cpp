@@ -23,9 +23,18 @@
 #include "platform/memory.h"
 #include "text/swap_file.h"
 
-Buffer* buffer_list = nullptr;
-Buffer* current_buffer = nullptr;
-Buffer* previous_buffer = nullptr;
+Buffer* buffer_list;
+Buffer* current_buffer;
+Buffer* previous_buffer;
+
+// No buffers until start-up makes "Main"; records a test made are its
+// own to give back.
+void ResetBufferState()
+{
+    buffer_list = nullptr;
+    current_buffer = nullptr;
+    previous_buffer = nullptr;
+}
 
 namespace {
 

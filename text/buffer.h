@@ -62,6 +62,7 @@ extern Buffer* buffer_list;
 extern Buffer* current_buffer;
 extern Buffer* previous_buffer;
 
+void        ResetBufferState();
 Buffer*     FindBuffer(const char* name);
 int         CompareNames(const char* a, const char* b);
 Buffer*     FindFileBuffer(const char* file_name);

@@ -16,10 +16,10 @@
 #include "text/buffer.h"
 #include "text/swap_file.h"
 
-Line*      free_lines = nullptr;
-LineBlock* line_blocks = nullptr;
+Line*      free_lines;
+LineBlock* line_blocks;
 char       line_buffer[line_buffer_size];
-int        line_buffer_changed = 0;
+int        line_buffer_changed;
 
 namespace {
 
@@ -31,6 +31,21 @@ bool IsPointLine(const Line* line)
 }
 
 }  // namespace
+
+// Every block goes back to the memory pool, its records with it: once
+// the buffers, windows and kill ring are let go of, no line is held.
+void ResetLineState()
+{
+    while (line_blocks != nullptr) {
+        LineBlock* next = line_blocks->next;
+        PlatformRelease(line_blocks->records);
+        PlatformRelease(line_blocks);
+        line_blocks = next;
+    }
+    free_lines = nullptr;
+    std::memset(line_buffer, 0, sizeof line_buffer);
+    line_buffer_changed = 0;
+}
 
 Line* AllocateLine()
 {

@@ -34,6 +34,8 @@ inline bool LineChanged(const Line* line) { return (line->text_address & 1) != 0
 inline void SetLineChanged(Line* line) { line->text_address |= 1; }
 inline void ClearLineChanged(Line* line) { line->text_address &= ~SwapAddress(1); }
 
+// No line records and an empty working line; the blocks are given back.
+void  ResetLineState();
 Line* AllocateLine();
 bool  AllocateLineBlock();
 Line* NewLineAfter(Buffer* buffer, Line* after);

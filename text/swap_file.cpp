@@ -16,10 +16,10 @@
 #include "display/format.h"
 #include "platform/swap.h"
 
-SwapAddress swap_next = 2;
-int         swap_block_left = 0;
-long        swap_block_reads = 0;
-long        swap_block_writes = 0;
+SwapAddress swap_next;
+int         swap_block_left;
+long        swap_block_reads;
+long        swap_block_writes;
 
 namespace {
 
@@ -29,11 +29,11 @@ struct CacheBlock {
     bool dirty;  // read blocks only: changed since it was read
 };
 
-CacheBlock read_block_a = {{}, -1, false};
-CacheBlock read_block_b = {{}, -1, false};
-CacheBlock write_block = {{}, -1, false};
-int        next_read_buffer = 0;
-int        swap_file = -1;
+CacheBlock read_block_a;
+CacheBlock read_block_b;
+CacheBlock write_block;
+int        next_read_buffer;
+int        swap_file;  // -1 while none is open
 
 // An address holds 25 bits of block number; the last block is never
 // used, so that swap_next after the final text still fits.
@@ -49,15 +49,26 @@ constexpr SwapAddress units_per_block = 128;  // address steps: 64 units of 8 by
 
 }  // namespace
 
+// No file, and an empty cache: what a file just opened starts from as
+// well.
+void ResetSwapFileState()
+{
+    swap_file = -1;
+    swap_next = 2;
+    swap_block_left = 0;
+    swap_block_reads = 0;
+    swap_block_writes = 0;
+    read_block_a = CacheBlock{{}, -1, false};
+    read_block_b = CacheBlock{{}, -1, false};
+    write_block = CacheBlock{{}, -1, false};
+    next_read_buffer = 0;
+}
+
 void OpenSwapFile()
 {
     if (swap_file >= 0)
         CloseSwapFile();
-    swap_next = 2;
-    read_block_a.block = read_block_b.block = write_block.block = -1;
-    read_block_a.dirty = read_block_b.dirty = false;
-    next_read_buffer = 0;
-    swap_block_reads = swap_block_writes = 0;
+    ResetSwapFileState();
     std::string chosen;
     swap_file = SwapFileOpen(swap_file_name, &chosen);
     if (swap_file < 0) {

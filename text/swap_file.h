@@ -16,6 +16,7 @@ extern int         swap_block_left;
 extern long swap_block_reads;
 extern long swap_block_writes;
 
+void        ResetSwapFileState();
 void        OpenSwapFile();
 void        CloseSwapFile();  // also removes the file
 char*       SwapBlockPointer(SwapAddress address, bool for_writing);

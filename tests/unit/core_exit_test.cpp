@@ -10,14 +10,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/definitions.h"
 #include "core/startup.h"
 #include "display/screen.h"
 #include "display/terminal.h"
-#include "extended/macros.h"
-#include "platform/console.h"
 #include "platform/memory.h"
-#include "text/buffer.h"
 #include "text/swap_file.h"
 #include "temporary_directory.h"
 
@@ -30,25 +26,13 @@ protected:
     void SetUp() override { ASSERT_TRUE(directory.Make("mirl-exit-test")); }
     void TearDown() override { directory.Remove(); }
 
-    // Runs in the child only.
+    // Runs in the child only, which starts from the start values as the
+    // program does: no buffer to save, no tables or keyboard macro yet.
     void EnterChild()
     {
-        console_capture = nullptr;
         dup2(STDERR_FILENO, STDOUT_FILENO);
         if (chdir(directory.path.c_str()) != 0)
             std::abort();
-        buffer_list = nullptr;  // nothing to save
-        // Start-up builds the tables and the keyboard macro as a new
-        // program would: what earlier tests of this process made of
-        // them would otherwise be counted twice or skip the allocation.
-        command_count = 0;
-        variable_count = 0;
-        macro_count = 0;
-        if (keyboard_macro != nullptr) {
-            PlatformRelease(keyboard_macro->body);
-            PlatformRelease(keyboard_macro);
-            keyboard_macro = nullptr;
-        }
     }
     // TypeString writes through the screen image.
     void StartScreen()

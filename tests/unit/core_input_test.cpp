@@ -89,21 +89,12 @@ int KeysAfterReplay()
 
 class Macros : public ::testing::Test {
 protected:
+    // The keyboard macro as start-up makes it: empty, the table's first entry.
     void SetUp() override
     {
-        if (keyboard_macro == nullptr)
-            InitMacros();
-        ResetMacros();
-        keyboard_macro->length = 0;
+        InitMacros();
         test_keys.clear();
         key_source = KeysAfterReplay;
-        repeat_count = 1;
-    }
-    void TearDown() override
-    {
-        ResetMacros();
-        keyboard_macro->length = 0;
-        key_source = ReadKey;
     }
     static void Record(const char* keys)
     {

@@ -35,14 +35,7 @@ protected:
         StartTablesAndBindings();
         test_keys.clear();
         key_source = TestKeySource;
-        pending_key = -1;
-        repeat_count = 1;
-        argument_given = 0;
-        command_kind = KindOther;
-        command_file = 0;
-        message_text[0] = '\0';
     }
-    void TearDown() override { key_source = ReadKey; }
 };
 
 struct Binding {

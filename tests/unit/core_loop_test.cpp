@@ -80,28 +80,14 @@ protected:
         main_keymap['e'] = &probes[2];
         main_keymap['c'] = &probes[3];
         main_keymap['n'] = &probes[4];
-        if (keyboard_macro == nullptr)
-            InitMacros();
-        ResetMacros();
-        typeahead_count = 0;
-        typeahead_next = 0;
-        pending_key = -1;
-        command_file = 0;
-        key_source = ReadKey;
-        recursive_edit_depth = 0;
-        buffer_list = nullptr;  // nothing modified for exit-mirl to ask about
-        current_buffer = nullptr;
+        InitMacros();
         events.clear();
-        message_text[0] = '\0';
         saved_stdin = dup(STDIN_FILENO);
     }
     void TearDown() override
     {
         dup2(saved_stdin, STDIN_FILENO);
         close(saved_stdin);
-        prompt_column = 0;
-        error_displayed = 0;
-        InitBindings();  // the probes' keys insert themselves again
     }
 
     void Run(const std::string& keys)

@@ -55,22 +55,10 @@ protected:
     void SetUp() override
     {
         running = this;
-        interactive_call = 0;
-        sourcing = 0;
-        command_file = 0;
         key_source = ScriptKey;
-        typeahead_count = 0;
-        typeahead_next = 0;
-        argument_words.clear();
-        argument_cursor = 0;
     }
 
-    void TearDown() override
-    {
-        key_source = ReadKey;
-        typeahead_count = 0;
-        running = nullptr;
-    }
+    void TearDown() override { running = nullptr; }
 
     void Feed(const std::vector<int>& keys)
     {

@@ -19,7 +19,6 @@
 #include "core/startup.h"
 #include "edit/insert.h"
 #include "platform/process.h"
-#include "tests/unit/core_test_keys.h"
 #include "tests/unit/display_fixture.h"
 
 namespace {
@@ -31,11 +30,6 @@ protected:
     void SetUp() override
     {
         DisplayTest::SetUp();
-        StartTablesAndBindings();
-        pending_key = -1;
-        key_source = ReadKey;
-        recursive_edit_depth = 0;
-        exit_writing = 0;
         // "two" keeps its record but loses its text, as a line half
         // made by an interrupted read would.
         SetLines({"one", "two", "three"});

@@ -86,22 +86,21 @@ TEST(CommandTable, FindsTheCommandOfARoutine)
     EXPECT_EQ(FindCommandByRoutine(nullptr), nullptr);  // the end entry is no command
 }
 
-// The values the variables hold when the program starts, before any
-// test has set one: the storage is initialised before this runs.
+// The values the variables hold when the program starts: every test
+// starts from them, and this one sets none before it reads them.
 struct StartValues {
     int16_t values[variable_table_capacity] = {};
     StartValues()
     {
-        BuildTables();
         for (int i = 0; i < variable_count && variable_table[i].variable != nullptr; i++)
             values[i] = *variable_table[i].variable;
     }
 };
-const StartValues start_values;
 
 TEST(VariableTable, HoldsTheVariablesWithTheirDefaults)
 {
     BuildTables();
+    const StartValues start_values;
     struct Case {
         const char* name;
         int16_t     value;

@@ -9,6 +9,7 @@
 
 #include "core/command_loop.h"
 #include "core/prompt.h"
+#include "core/startup.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -19,9 +20,10 @@
 #include "text_fixture.h"
 #include "screen_rows.h"
 
-// A screen on a captured console, the first window showing "Main", and
-// the keyboard replaced by a pipe the test writes keys into: the
-// redisplay samples it and finds nothing waiting until a test says so.
+// The editor as it starts itself, on an H19 whose console is captured:
+// the first window showing "Main", the tables and bindings in place,
+// nothing drawn yet.  The keyboard is a pipe the test writes keys into:
+// the redisplay samples it and finds nothing waiting until a test says so.
 class DisplayTest : public TextTest {
 protected:
     std::string bytes;
@@ -36,35 +38,17 @@ protected:
         saved_stdin = dup(STDIN_FILENO);
         dup2(keyboard[0], STDIN_FILENO);
 
-        internal_tabstop = 4;
-        scroll_step = 0;
-        input_waiting = 0;
-        command_file = 0;
-        prompt_column = 0;
-        error_displayed = 0;
-        typeahead_count = 0;
-        typeahead_next = 0;
-        current_modes = Modes{};
-        default_modes = Modes{};
         console_capture = &bytes;
         StartTerminal("h19", 0, 0);
-        ScreenInit();
-        InitWindows();
-        buffer = GetBuffer(nullptr, "Main");
-        SwitchToBuffer(buffer);
-        ShowBufferInWindow(current_window, buffer);
+        BringUpEditor();
+        buffer = current_buffer;
         Settle();
         bytes.clear();
     }
 
     void TearDown() override
     {
-        while (first_window != nullptr && first_window->next != first_window) {
-            Window* next = first_window->next;
-            first_window->next = next->next;
-            ReleaseMemory(next);
-        }
-        ReleaseMemory(first_window);
+        ReleaseWindows(first_window);
         first_window = current_window = nullptr;
         console_capture = nullptr;
         input_waiting = 0;

@@ -9,7 +9,6 @@
 #include "core/command_loop.h"
 #include "display/screen.h"
 #include "display/terminal.h"
-#include "extended/variables.h"
 #include "platform/console.h"
 #include "screen_rows.h"
 
@@ -20,8 +19,6 @@ struct RowUpdateTest : ::testing::Test {
 
     void SetUp() override
     {
-        internal_tabstop = 4;
-        input_waiting = 0;
         console_capture = &bytes;
         ASSERT_TRUE(StartTerminal("h19", 0, 0));
         terminal_ops.TermSetStandout(0);

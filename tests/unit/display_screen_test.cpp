@@ -9,7 +9,6 @@
 #include "core/command_loop.h"
 #include "display/message.h"
 #include "display/terminal.h"
-#include "extended/variables.h"
 #include "platform/console.h"
 #include "screen_rows.h"
 
@@ -28,18 +27,9 @@ struct ScreenTest : ::testing::Test {
         bytes.clear();
     }
 
-    void SetUp() override
-    {
-        internal_tabstop = 4;
-        input_waiting = 0;
-        Open("h19", 0, 0);
-    }
+    void SetUp() override { Open("h19", 0, 0); }
 
-    void TearDown() override
-    {
-        input_waiting = 0;
-        console_capture = nullptr;
-    }
+    void TearDown() override { console_capture = nullptr; }
 
     void Put(int row, int column, const char* text, bool standout = false)
     {

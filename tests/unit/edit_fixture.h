@@ -38,10 +38,6 @@ protected:
         ASSERT_TRUE(directory.Make("mirl-edit"));
         directory.Enter();
         OpenSwapFile();
-        for (Line*& slot : kill_ring)
-            slot = nullptr;
-        kill_index = 0;
-        last_command_kind = KindOther;
     }
 
     void TearDown() override

@@ -32,9 +32,7 @@ protected:
         console_capture = &console;
         ASSERT_TRUE(StartTerminal("h19", 0, 0));
         ScreenInit();
-        files_should_end_with_newline = 1;
         key_source = TestKeySource;
-        interactive_call = 0;
         test_keys.clear();
     }
 
@@ -42,9 +40,6 @@ protected:
     {
         CloseFileHandle();
         ReleaseRecords();
-        key_source = ReadKey;
-        files_should_end_with_newline = 1;
-        current_modes = Modes{};
         console_capture = nullptr;
         EditTest::TearDown();
     }

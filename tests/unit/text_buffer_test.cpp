@@ -10,6 +10,7 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
+#include "core/startup.h"
 #include "extended/variables.h"
 #include "text_fixture.h"
 
@@ -26,39 +27,24 @@ int AnswerKey()
     return key;
 }
 
-// "Main" current in the only window, as start-up leaves it.
+// "Main" current in the only window: the editor as it starts itself.
 class BufferTest : public TextTest {
 protected:
-    Window      window{};
-    KeySource   saved_key_source = nullptr;
-    Definition* saved_last_definition = nullptr;
+    Window* window = nullptr;  // the one start-up made
 
+    // The prompts name the command being run; none is.
     void SetUp() override
     {
         TextTest::SetUp();
-        window.next = window.previous = &window;
-        window.height = 24;
-        first_window = current_window = &window;
-        current_buffer = MakeBufferInWindow(&window, "Main");
-        saved_key_source = key_source;
+        BringUpEditor();
+        window = current_window;
         key_source = AnswerKey;
-        // The prompts name the command being run; none is.
-        saved_last_definition = last_definition;
-        last_definition = nullptr;
-        interactive_call = 0;
-        use_temporary_buffers = 0;
     }
 
     void TearDown() override
     {
-        // Windows that commands split off are the tests' to give back.
-        for (Window* w = window.next; w != &window;) {
-            Window* next = w->next;
-            ReleaseMemory(w);
-            w = next;
-        }
-        key_source = saved_key_source;
-        last_definition = saved_last_definition;
+        // With the windows that commands split off.
+        ReleaseWindows(first_window);
         answer_keys.clear();
         TextTest::TearDown();
     }
@@ -156,7 +142,7 @@ TEST_F(BufferTest, VisitedFilesNameTheirBuffers)
         {"missing.c", "missing.c"},
     };
     for (const Case& c : cases) {
-        Buffer* buffer = FindFile(&window, c.file);
+        Buffer* buffer = FindFile(window, c.file);
         EXPECT_EQ(Name(buffer), c.buffer) << c.file;
         EXPECT_EQ(current_buffer, FindBuffer("Main")) << c.file;
     }
@@ -197,13 +183,13 @@ TEST_F(BufferTest, KillingTheCurrentBuffer)
         Buffer* dying = std::string(c.answer) == "notes" ? notes : main;
         SwitchToBuffer(dying);
         FetchLineBuffer();
-        ShowBufferInWindow(&window, dying);
+        ShowBufferInWindow(window, dying);
         std::string answer = c.answer;
         if (answer == "#")
             answer = std::to_string(NumberOf(main));
 
         EXPECT_EQ(Answering(answer, KillBuffer), -1) << answer;
-        EXPECT_EQ(window.buffer, current_buffer) << answer;
+        EXPECT_EQ(window->buffer, current_buffer) << answer;
         EXPECT_EQ(Name(current_buffer), "Main") << answer;
         ASSERT_NE(current_buffer->first_line, nullptr) << answer;
         if (!c.killed) {

@@ -23,22 +23,15 @@
 #include "temporary_directory.h"
 
 // A private temporary directory as the current directory, holding the
-// swap file; the line allocator and the buffer list start empty and
-// are put back afterwards, so the tests see exact block counts and
-// leave nothing unreachable behind.
+// swap file.  The line allocator and the buffer list start empty, as
+// every test starts, so the tests see exact block counts; the buffers
+// and line blocks made are given back afterwards, so nothing is left
+// unreachable behind.
 class TextTest : public ::testing::Test {
 protected:
     TemporaryDirectory    directory;
     std::string           previous_tmpdir;
     bool                  had_tmpdir = false;
-    Line*                 saved_free_lines = nullptr;
-    LineBlock*            saved_line_blocks = nullptr;
-    Buffer*               saved_buffer_list = nullptr;
-    Buffer*               saved_current_buffer = nullptr;
-    Buffer*               saved_previous_buffer = nullptr;
-    Window*               saved_first_window = nullptr;
-    Window*               saved_current_window = nullptr;
-    long                  saved_block_limit = 0;
     std::string           console_bytes;  // what the message line would have shown
 
     void SetUp() override
@@ -58,60 +51,47 @@ protected:
         if (had_tmpdir)
             previous_tmpdir = tmpdir;
         setenv("TMPDIR", (directory.path / "tmp").c_str(), 1);
-
-        saved_free_lines = free_lines;
-        saved_line_blocks = line_blocks;
-        saved_buffer_list = buffer_list;
-        saved_current_buffer = current_buffer;
-        saved_previous_buffer = previous_buffer;
-        saved_first_window = first_window;
-        saved_current_window = current_window;
-        saved_block_limit = swap_block_limit;
-        free_lines = nullptr;
-        line_blocks = nullptr;
-        buffer_list = current_buffer = previous_buffer = nullptr;
-        first_window = current_window = nullptr;
-        line_buffer[0] = '\0';
-        line_buffer_changed = 0;
-        allocation_failure_countdown = -1;
-        allocation_size_limit = -1;
         OpenSwapFile();
     }
 
     void TearDown() override
     {
-        allocation_failure_countdown = -1;
-        allocation_size_limit = -1;
-        swap_block_limit = saved_block_limit;
         CloseSwapFile();
-        while (buffer_list != nullptr) {
-            Buffer* next = buffer_list->next;
-            DeleteAllMarks(buffer_list);
-            ReleaseMemory(buffer_list->name);
-            ReleaseMemory(buffer_list->file_name);
-            buffer_list->~Buffer();
-            ReleaseMemory(buffer_list);
-            buffer_list = next;
-        }
-        while (line_blocks != nullptr) {
-            LineBlock* next = line_blocks->next;
-            PlatformRelease(line_blocks->records);
-            PlatformRelease(line_blocks);
-            line_blocks = next;
-        }
-        free_lines = saved_free_lines;
-        line_blocks = saved_line_blocks;
-        buffer_list = saved_buffer_list;
-        current_buffer = saved_current_buffer;
-        previous_buffer = saved_previous_buffer;
-        first_window = saved_first_window;
-        current_window = saved_current_window;
+        ReleaseBuffers(buffer_list);
+        buffer_list = current_buffer = previous_buffer = nullptr;
+        first_window = current_window = nullptr;
         if (had_tmpdir)
             setenv("TMPDIR", previous_tmpdir.c_str(), 1);
         else
             unsetenv("TMPDIR");
         directory.Remove();
         console_capture = nullptr;
+    }
+
+    // Buffer records with their names and marks; their lines go back
+    // with the line blocks.
+    static void ReleaseBuffers(Buffer* list)
+    {
+        while (list != nullptr) {
+            Buffer* next = list->next;
+            DeleteAllMarks(list);
+            ReleaseMemory(list->name);
+            ReleaseMemory(list->file_name);
+            list->~Buffer();
+            ReleaseMemory(list);
+            list = next;
+        }
+    }
+
+    // The ring of windows from first on, each given back once.
+    static void ReleaseWindows(Window* first)
+    {
+        while (first != nullptr && first->next != first) {
+            Window* next = first->next;
+            first->next = next->next;
+            ReleaseMemory(next);
+        }
+        ReleaseMemory(first);
     }
 
     // Runs a routine as the command loop would; the unwinding code, or
