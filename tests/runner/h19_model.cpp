@@ -174,7 +174,8 @@ bool Escape(H19Screen& s)
         s.column = 0;
         return true;
     case 'A':
-        if (s.row > 0 && s.row <= LastWindowRow(s))
+        // The 25th line is left upwards to the 24th, as ESC B enters it.
+        if (s.row > 0)
             s.row--;
         return true;
     case 'B':

@@ -64,6 +64,7 @@ TEST(H19Model, CursorMotions)
         {0, 79, "\x1b" "C", 0, 79},
         {0, 0, "\x1b" "A", 0, 0},
         {24, 5, "\x1b" "B", 24, 5},
+        {24, 5, "\x1b" "A", 23, 5},  // ESC B enters the 25th line from row 23, so ESC A leaves it
         {4, 4, "\r", 4, 0},
         {4, 4, "\n", 5, 4},
         {4, 4, "\t", 4, 8},
