@@ -280,7 +280,7 @@ private:
                   << " runs; " << smallest.failures.front().kind << "\n"
                   << Indented(smallest.failures.front().detail, "    ") << "  keys (terminal "
                   << DescribeTerminal(s.terminal) << ", command line: " << CommandLine(s) << "):\n"
-                  << Indented(script, "    ");
+                  << Indented(script.empty() ? "(none: starting the editor is enough)" : script, "    ");
         if (dir.empty())
             return "";
         KeepAsCase(dir, s, smallest, script);
