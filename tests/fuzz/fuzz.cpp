@@ -51,7 +51,9 @@ int Usage()
 {
     std::cerr << "usage: mirl_fuzz --mirl PROGRAM --seed N (--seconds N | --count N | --only INDEX)\n"
                  "                 [--hang SECONDS] [--end SECONDS] [--minimise-runs N] [--minimise-seconds N]\n"
-                 "                 [--minimise-repeats] [--keep DIRECTORY]\n";
+                 "                 [--minimise-repeats] [--keep DIRECTORY]\n"
+                 "(tests/fuzz/run SECONDS SEED passes its further words on: \"tests/fuzz/run 0 SEED --only N\"\n"
+                 "replays sequence N alone)\n";
     return 2;
 }
 
@@ -92,8 +94,14 @@ bool ParseOptions(int argc, char** argv, Options& o)
         if (end != nullptr && *end != '\0')
             return false;
     }
-    int limits = (o.seconds >= 0) + (o.count >= 0) + (o.only >= 0);
-    return !o.program.empty() && o.seed_given && limits == 1 && o.hang_seconds > 0 && o.end_seconds > 0;
+    // --only outweighs --count, which outweighs --seconds, so that the
+    // run script's time can be left as it is when one sequence is asked for.
+    if (o.only >= 0)
+        o.count = o.seconds = -1;
+    else if (o.count >= 0)
+        o.seconds = -1;
+    bool limited = o.seconds >= 0 || o.count >= 0 || o.only >= 0;
+    return !o.program.empty() && o.seed_given && limited && o.hang_seconds > 0 && o.end_seconds > 0;
 }
 
 std::string CommandLine(const Sequence& s)
@@ -214,15 +222,15 @@ private:
         }
         failed_++;
         const Failure& f = result.failures.front();
-        std::cout << "sequence " << s.index << " FAILED: " << f.kind << "\n"
+        std::cout << "sequence " << s.index << " (seed " << options_.seed << ") FAILED: " << f.kind << "\n"
                   << "  terminal " << DescribeTerminal(s.terminal) << ", command line: " << CommandLine(s) << "\n"
                   << Indented(f.detail, "  ");
         Kind& kind = kinds_[f.kind];
         if (kind.count++ == 0)
             kind.first = s.index;
         else if (!options_.minimise_repeats) {
-            std::cout << "  as sequence " << kind.first << " above; not minimised again (--only " << s.index
-                      << " replays it)\n\n";
+            std::cout << "  as sequence " << kind.first << " above; not minimised again (\"--only " << s.index
+                      << "\" replays it)\n\n";
             return;
         }
         std::string kept = MinimiseAndReport(s, result);
