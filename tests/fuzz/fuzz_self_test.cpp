@@ -198,4 +198,9 @@ TEST(SanitizerReport, NamedByTheFaultAndTheEditorsFrame)
     EXPECT_FALSE(FindSanitizerReport("an ERROR: in a file shown on the screen\n").found);
 }
 
+TEST(SanitizerReport, PlainTextKeepsTheBlanksThatMotionsStandFor)
+{
+    EXPECT_EQ(PlainText("\x1b[6H\"_Main\"\x1b" "C3\x1b[2Clines\x1bY8 \x1bx1ok\a\r\n"), "\"_Main\" 3  linesok\n");
+}
+
 }  // namespace

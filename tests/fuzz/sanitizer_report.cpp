@@ -4,40 +4,47 @@
 // the markers the sanitizers print, not matched from its start.
 #include "tests/fuzz/sanitizer_report.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
+
+std::string PlainText(const std::string& output)
+{
+    std::string out;
+    for (size_t i = 0; i < output.size(); i++) {
+        unsigned char b = static_cast<unsigned char>(output[i]);
+        if (b == 0x1b && i + 1 < output.size()) {
+            // ESC [ ... and its final byte; the H19's ESC Y with its two
+            // address bytes, ESC x and ESC y with their one; else ESC and
+            // one byte.  A motion to the right, which the drivers send
+            // over cells already blank, stands for its blanks.
+            char op = output[i + 1];
+            if (op == '[') {
+                size_t start = i + 2;
+                i = start;
+                while (i < output.size() && !(output[i] >= '@' && output[i] <= '~'))
+                    i++;
+                if (i < output.size() && output[i] == 'C')
+                    out.append(size_t(std::max(1, std::atoi(output.substr(start, i - start).c_str()))), ' ');
+            } else {
+                if (op == 'C')
+                    out += ' ';
+                i += op == 'Y' ? 3 : op == 'x' || op == 'y' ? 2 : 1;
+            }
+            continue;
+        }
+        if ((b >= 32 && b < 127) || b == '\n')
+            out += char(b);
+    }
+    return out;
+}
 
 namespace {
 
 // The editor's source folders: a frame in one of them is the editor's.
 const char* const source_folders[] = {"/core/", "/text/", "/display/", "/edit/", "/files/",
                                       "/extended/", "/search/", "/platform/"};
-
-// Drops escape sequences and other control bytes, which the screen
-// updates leave around the report's text.
-std::string Clean(const std::string& line)
-{
-    std::string out;
-    for (size_t i = 0; i < line.size(); i++) {
-        unsigned char b = static_cast<unsigned char>(line[i]);
-        if (b == 0x1b) {
-            // ESC [ ... final, or ESC and one byte (two after ESC Y).
-            if (i + 1 < line.size() && line[i + 1] == '[') {
-                i += 2;
-                while (i < line.size() && !(line[i] >= '@' && line[i] <= '~'))
-                    i++;
-            } else if (i + 1 < line.size() && line[i + 1] == 'Y') {
-                i += 3;
-            } else {
-                i++;
-            }
-            continue;
-        }
-        if (b >= 32 && b < 127)
-            out += char(b);
-    }
-    return out;
-}
 
 // "path/to/edit/insert.cpp:120:7" becomes "edit/insert.cpp:120".
 std::string ShortPlace(const std::string& place)
@@ -83,7 +90,7 @@ SanitizerReport FindSanitizerReport(const std::string& output)
         std::istringstream in(output);
         std::string line;
         while (std::getline(in, line))
-            lines.push_back(Clean(line));
+            lines.push_back(PlainText(line));
     }
     size_t start = lines.size();
     for (size_t i = 0; i < lines.size() && start == lines.size(); i++) {

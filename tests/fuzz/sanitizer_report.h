@@ -15,3 +15,8 @@ struct SanitizerReport {
 };
 
 SanitizerReport FindSanitizerReport(const std::string& output);
+
+// The editor's output as plain text: escape sequences and control bytes
+// taken out, line feeds kept.  Screen updates surround whatever else is
+// written to the terminal, and cursor motions may stand for blanks.
+std::string PlainText(const std::string& output);

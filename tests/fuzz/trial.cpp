@@ -94,6 +94,25 @@ struct RunDirectory {
     }
 };
 
+// The "_" files the failure exit says it wrote: it shows each name in
+// quotes on the message line as it writes it.
+std::vector<std::string> EmergencyFilesReported(const std::string& output)
+{
+    std::vector<std::string> names;
+    const std::string text = PlainText(output);
+    size_t at = text.find(failure_exit_text);
+    if (at == std::string::npos)
+        return names;
+    for (at = text.find("\"_", at); at != std::string::npos; at = text.find("\"_", at + 1)) {
+        size_t end = text.find_first_of("\"\n", at + 1);
+        if (end != std::string::npos && text[end] == '"') {
+            names.push_back(fs::path(text.substr(at + 1, end - at - 1)).filename().string());
+            at = end;
+        }
+    }
+    return names;
+}
+
 class Trial {
 public:
     Trial(const Sequence& sequence, const TrialOptions& options) : sequence_(sequence), options_(options) {}
@@ -201,6 +220,9 @@ private:
             detail += "after SIGTERM: " + DescribeStatus(editor_) + ", not the failure exit's 255\n";
         if (editor_.output.find(failure_exit_text, output_before) == std::string::npos)
             detail += "after SIGTERM the failure exit did not write the modified buffers\n";
+        for (const std::string& name : EmergencyFilesReported(editor_.output.substr(output_before)))
+            if (!fs::exists(dir_.work / name) && !fs::exists(dir_.home / name))
+                detail += "the failure exit reported writing \"" + name + "\", which is not there\n";
         Fail("hang", detail);
         CheckLeftovers(false);
         return false;
