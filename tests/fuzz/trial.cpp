@@ -33,7 +33,8 @@ namespace {
 const char* const swap_name = "mirlswap";
 const char* const scratch_a = "check-a.out";
 const char* const scratch_b = "check-b.out";
-const char* const failure_exit_text = "Writing modified MIRL buffers...";
+// The start of "Writing modified MIRL buffers...", which a narrow screen cuts.
+const char* const failure_exit_text = "Writing modified";
 
 bool ReadWhole(const fs::path& path, std::string& contents)
 {
