@@ -42,6 +42,8 @@ void DrainMaster(EditorProcess& e)
             e.output.append(block, size_t(got));
             if (e.modelled)
                 H19Feed(e.screen, std::string_view(block, size_t(got)));
+            else
+                AnsiFeed(e.ansi, std::string_view(block, size_t(got)));
             continue;
         }
         if (got < 0 && errno == EINTR)
@@ -128,6 +130,7 @@ std::string StartEditor(const StartRequest& request, EditorProcess& e)
     e = EditorProcess{};
     e.modelled = request.term == "h19";
     H19Reset(e.screen, request.rows, request.columns);
+    AnsiReset(e.ansi, request.rows, request.columns);
 
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0)

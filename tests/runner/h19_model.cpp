@@ -174,7 +174,8 @@ bool Escape(H19Screen& s)
         s.column = 0;
         return true;
     case 'A':
-        if (s.row > 0 && s.row <= LastWindowRow(s))
+        // The 25th line is left upwards to the 24th, as ESC B enters it.
+        if (s.row > 0)
             s.row--;
         return true;
     case 'B':
@@ -308,16 +309,22 @@ void H19Feed(H19Screen& s, std::string_view bytes)
     }
 }
 
-std::string H19Picture(const H19Screen& s)
+std::string PictureOf(const std::vector<std::string>& text, const std::vector<std::string>& reverse, int row,
+                      int column)
 {
     std::string out;
-    for (const std::string& row : s.text)
-        out += "|" + row + "|\n";
+    for (const std::string& r : text)
+        out += "|" + r + "|\n";
     out += "\n";
-    for (const std::string& row : s.reverse)
-        out += "|" + row + "|\n";
-    out += "cursor " + std::to_string(s.row) + " " + std::to_string(s.column) + "\n";
+    for (const std::string& r : reverse)
+        out += "|" + r + "|\n";
+    out += "cursor " + std::to_string(row) + " " + std::to_string(column) + "\n";
     return out;
+}
+
+std::string H19Picture(const H19Screen& s)
+{
+    return PictureOf(s.text, s.reverse, s.row, s.column);
 }
 
 namespace {

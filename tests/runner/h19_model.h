@@ -38,6 +38,10 @@ void H19Feed(H19Screen& screen, std::string_view bytes);
 // then "cursor ROW COL".
 std::string H19Picture(const H19Screen& screen);
 
+// The same form for any terminal model's rows and cursor.
+std::string PictureOf(const std::vector<std::string>& text, const std::vector<std::string>& reverse, int row,
+                      int column);
+
 // A parsed `screen` file.  `has_reverse` is false when the file gives
 // only the text rows; `bells` is -1 when the file says nothing of it.
 struct ScreenPicture {

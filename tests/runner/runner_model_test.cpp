@@ -4,6 +4,7 @@
 // the editor's H19 driver sends.
 #include <gtest/gtest.h>
 
+#include "tests/runner/ansi_model.h"
 #include "tests/runner/h19_model.h"
 #include "tests/runner/key_script.h"
 
@@ -64,6 +65,7 @@ TEST(H19Model, CursorMotions)
         {0, 79, "\x1b" "C", 0, 79},
         {0, 0, "\x1b" "A", 0, 0},
         {24, 5, "\x1b" "B", 24, 5},
+        {24, 5, "\x1b" "A", 23, 5},  // ESC B enters the 25th line from row 23, so ESC A leaves it
         {4, 4, "\r", 4, 0},
         {4, 4, "\n", 5, 4},
         {4, 4, "\t", 4, 8},
@@ -165,6 +167,46 @@ TEST(H19Model, SequencesSplitAcrossReads)
         H19Feed(s, std::string(1, c));
     EXPECT_EQ(s.text[7][9], 'R');
     EXPECT_EQ(s.reverse[7][9], '#');
+}
+
+// The runner reads the pty in pieces of any size, so the ANSI model
+// must draw the same whether a sequence comes whole or a byte at a time.
+TEST(AnsiModel, SequencesSplitAcrossReads)
+{
+    const std::string bytes = "\x1b[?1049h\x1b[m\x1b[1;9r\x1b[H\x1b[2J" "ab\x1b[3;5H\x1b[7mR\x1b[m" "\x1b[2Lq";
+    AnsiScreen whole, split;
+    AnsiReset(whole, 10, 40);
+    AnsiReset(split, 10, 40);
+    AnsiFeed(whole, bytes);
+    for (char c : bytes)
+        AnsiFeed(split, std::string(1, c));
+    EXPECT_EQ(AnsiPicture(whole), AnsiPicture(split));
+    EXPECT_EQ(whole.fault, "");
+    EXPECT_EQ(Trimmed(whole.text[0]), "ab");
+    EXPECT_EQ(Trimmed(whole.text[4]), "    R") << "two rows opened above row 2 pushed it down";
+    EXPECT_EQ(whole.reverse[4][4], '#');
+    EXPECT_EQ(whole.text[2][0], 'q');
+}
+
+TEST(AnsiModel, WhatARealTerminalWouldGetWrongIsAFault)
+{
+    struct {
+        std::string bytes;
+        std::string fault;
+    } cases[] = {
+        {"\n", "line feed at (0,0)"},
+        {"\x1b[1;40Hxy", "write past the last column at (0,40)"},
+        {"\x1b[4h", "insert mode at (0,0)"},
+        {"\x1bZ", "ESC without [ at (0,0)"},
+        {"\x01", "control byte 1 at (0,0)"},
+        {"\x1b[5z", "unknown CSI z at (0,0)"},
+    };
+    for (const auto& c : cases) {
+        AnsiScreen s;
+        AnsiReset(s, 10, 40);
+        AnsiFeed(s, c.bytes);
+        EXPECT_EQ(s.fault, c.fault) << c.bytes;
+    }
 }
 
 TEST(H19Picture, RoundTripAndDifferences)

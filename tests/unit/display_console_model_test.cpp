@@ -17,6 +17,7 @@
 #include "display/terminal_driver.h"
 #include "extended/variables.h"
 #include "platform/console.h"
+#include "tests/runner/ansi_model.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ struct ModelCell {
     bool reverse = false;
 };
 
-// Just the part of each console's language that the drivers speak.
+// Just the part of the H19's language that its driver speaks.  The
+// ECMA-48 terminal's model is the end-to-end runner's, which the key
+// fuzzer uses too; its screen is copied into the same cells here.
 struct ConsoleModel {
     bool h19;
     int lines, columns;
@@ -33,13 +36,13 @@ struct ConsoleModel {
     int row = 0, column = 0;
     bool reverse = false;
     bool inserting = false;   // H19 insert-character mode
-    int top = 0, bottom = 0;  // ANSI scrolling region, 0-based, inclusive
     std::string fault;        // the first thing a real console would do wrong
+    AnsiScreen ansi;
 
     ConsoleModel(bool is_h19, int l, int c) : h19(is_h19), lines(l), columns(c)
     {
         screen.assign(lines, std::vector<ModelCell>(columns));
-        bottom = lines - 1;
+        AnsiReset(ansi, lines, columns);
     }
 
     void Fault(const std::string& what)
@@ -75,7 +78,7 @@ struct ConsoleModel {
             Fault("write past the last column");
             return;
         }
-        if (h19 && row == 23 && column == 79)
+        if (row == 23 && column == 79)
             Fault("write to the H19's scrolling cell");
         if (inserting) {
             for (int k = columns - 1; k > column; k--)
@@ -83,12 +86,16 @@ struct ConsoleModel {
         }
         screen[row][column] = ModelCell{ch, reverse};
         column++;
-        if (h19 && column >= columns)
+        if (column >= columns)
             column = columns - 1;  // no wrap: the cursor stays in the last column
     }
 
     void Feed(const std::string& bytes)
     {
+        if (!h19) {
+            FeedAnsi(bytes);
+            return;
+        }
         size_t i = 0;
         while (i < bytes.size()) {
             char b = bytes[i++];
@@ -116,11 +123,19 @@ struct ConsoleModel {
                     Print(b);
                 continue;
             }
-            if (h19)
-                i = H19Escape(bytes, i);
-            else
-                i = AnsiEscape(bytes, i);
+            i = H19Escape(bytes, i);
         }
+    }
+
+    void FeedAnsi(const std::string& bytes)
+    {
+        AnsiFeed(ansi, bytes);
+        for (int r = 0; r < lines; r++)
+            for (int c = 0; c < columns; c++)
+                screen[r][c] = ModelCell{ansi.text[r][c], ansi.reverse[r][c] == '#'};
+        row = ansi.row;
+        column = ansi.column;
+        fault = ansi.fault;
     }
 
     size_t H19Escape(const std::string& bytes, size_t i)
@@ -155,86 +170,6 @@ struct ConsoleModel {
         case 'x':
         case 'y': return i + 1;
         default: Fault(std::string("unknown ESC ") + op);
-        }
-        return i;
-    }
-
-    size_t AnsiEscape(const std::string& bytes, size_t i)
-    {
-        if (bytes[i++] != '[') {
-            Fault("ESC without [");
-            return i;
-        }
-        bool is_private = bytes[i] == '?';
-        if (is_private)
-            i++;
-        std::vector<int> p;
-        int value = -1;
-        while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) {
-            if (bytes[i] == ';') {
-                p.push_back(value);
-                value = -1;
-            } else {
-                value = (value < 0 ? 0 : value * 10) + (bytes[i] - '0');
-            }
-            i++;
-        }
-        p.push_back(value);
-        char final = bytes[i++];
-        auto n = [&](size_t k) { return k < p.size() && p[k] > 0 ? p[k] : 1; };
-        bool in_region = row >= top && row <= bottom;
-        switch (final) {
-        case 'H':
-            row = std::min(n(0), lines) - 1;
-            column = std::min(n(1), columns) - 1;
-            break;
-        case 'A': row = std::max(row - n(0), in_region ? top : 0); break;
-        case 'B': row = std::min(row + n(0), in_region ? bottom : lines - 1); break;
-        case 'C': column = std::min(column + n(0), columns - 1); break;
-        case 'D': column = std::max(column - n(0), 0); break;
-        case 'J':
-            for (int r = 0; r < lines; r++)
-                ClearRow(r, 0);
-            break;
-        case 'K': if (column < columns) ClearRow(row, column); break;
-        case 'L':
-            if (in_region)
-                for (int k = 0; k < n(0); k++)
-                    OpenRow(row, bottom);
-            column = 0;
-            break;
-        case 'M':
-            if (in_region)
-                for (int k = 0; k < n(0); k++)
-                    RemoveRow(row, bottom);
-            column = 0;
-            break;
-        case 'P':
-            for (int k = 0; k < n(0); k++) {
-                for (int c = column; c < columns - 1; c++)
-                    screen[row][c] = screen[row][c + 1];
-                screen[row][columns - 1] = ModelCell{};
-            }
-            break;
-        case '@':
-            for (int k = 0; k < n(0); k++) {
-                for (int c = columns - 1; c > column; c--)
-                    screen[row][c] = screen[row][c - 1];
-                screen[row][column] = ModelCell{};
-            }
-            break;
-        case 'm': reverse = p[0] == 7; break;
-        case 'r':
-            top = p.size() > 0 && p[0] > 0 ? p[0] - 1 : 0;
-            bottom = p.size() > 1 && p[1] > 0 ? p[1] - 1 : lines - 1;
-            row = column = 0;
-            break;
-        case 'h':
-        case 'l':
-            if (final == 'h' && !is_private && p[0] == 4)
-                Fault("insert mode");
-            break;
-        default: Fault(std::string("unknown CSI ") + final);
         }
         return i;
     }

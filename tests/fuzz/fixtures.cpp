@@ -1,0 +1,133 @@
+// tests/fuzz/fixtures.cpp
+// The fixtures are built here rather than kept as files, so that their
+// odd bytes (NUL, CR, ^Z, 128..255) need no care from version control
+// and each one's reason sits beside it.
+#include "tests/fuzz/fixtures.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+const char* const fifo_name = "fifo";
+const char* const directory_name = "subdir";
+const char* const unreadable_name = "secret.txt";
+
+namespace {
+
+// Words, so that word motion and case commands find something, cut or
+// repeated to exactly `length` characters.
+std::string Words(size_t length)
+{
+    static const std::string pool = "the quick brown fox jumps over a lazy dog; ";
+    std::string text;
+    while (text.size() < length)
+        text += pool;
+    text.resize(length);
+    return text;
+}
+
+std::string Lines(std::initializer_list<size_t> lengths)
+{
+    std::string text;
+    for (size_t length : lengths)
+        text += Words(length) + "\n";
+    return text;
+}
+
+std::string ControlCharacters()
+{
+    std::string text = "controls:";
+    for (int b = 1; b < 32; b++)
+        if (b != '\n')
+            text += char(b);
+    text += "\x7f end\n";
+    // A row of two-cell characters longer than any screen: the cell that
+    // fills a row's last column is followed by one that does not fit.
+    text += std::string(150, '\x01') + "\n";
+    text += "high:";
+    for (int b = 128; b < 256; b++)
+        text += char(b);
+    text += "\n";
+    text += "a\tb\x1b" "c\x80" "d\xff" "e\x7f" "f\n";
+    return text;
+}
+
+std::string ManyLines()
+{
+    std::string text;
+    for (int i = 1; i <= 300; i++) {
+        if (i % 17 == 0)
+            text += "\n";
+        else if (i % 23 == 0)
+            text += Words(size_t(90 + i % 60)) + "\n";
+        else
+            text += "line " + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+const std::vector<Fixture>& Fixtures()
+{
+    static const std::vector<Fixture> fixtures = {
+        {"short.txt", "alpha\nbeta\ngamma delta\n\nepsilon zeta\n"},
+        // Lines ending just before, at and after the edges of the screens
+        // the fuzzer uses (20, 40, 80 and 132 columns), and far past them.
+        {"long.txt", Lines({19, 20, 21, 39, 40, 41, 79, 80, 81, 131, 132, 133, 200, 5, 300})},
+        {"tabs.txt", "\tone\n\t\ttwo\tthree\nx\ty\tz\n" + Words(78) + "\tend\n" + std::string(20, '\t') + "x\n"},
+        {"ctrl.txt", ControlCharacters()},
+        {"dos.txt", "one\r\ntwo words\r\nlone\rcr\r\n\r\nlast\r\n"},
+        // Bytes after the ^Z that ends a DOS file.
+        {"dosz.txt", "one\r\ntwo\r\n\x1a" "after the end\r\n"},
+        {"empty.txt", ""},
+        {"nonl.txt", "first\nno line end"},
+        // The longest line the editor keeps is 510 characters; the third
+        // line is one too long, within the first screen.
+        {"near510.txt", Lines({509, 510, 511, 3})},
+        {"many.txt", ManyLines()},
+        // A NUL byte cannot be kept in a line.
+        {"nul.txt", std::string("be\0fore\nafter\n", 14)},
+    };
+    return fixtures;
+}
+
+std::string WriteFixtures(const std::string& directory)
+{
+    const fs::path dir = directory;
+    for (const Fixture& f : Fixtures()) {
+        std::ofstream out(dir / f.name, std::ios::binary | std::ios::trunc);
+        out << f.contents;
+        if (!out)
+            return "cannot write " + (dir / f.name).string();
+    }
+    if (mkfifo((dir / fifo_name).c_str(), 0600) != 0)
+        return "cannot make the FIFO";
+    std::error_code error;
+    fs::create_directory(dir / directory_name, error);
+    if (error)
+        return "cannot make " + std::string(directory_name);
+    {
+        std::ofstream out(dir / unreadable_name, std::ios::binary | std::ios::trunc);
+        out << "nobody may read this\n";
+    }
+    // Without the right to read it (ignored when running as root).
+    chmod((dir / unreadable_name).c_str(), 0);
+    return "";
+}
+
+const std::vector<Terminal>& Terminals()
+{
+    static const std::vector<Terminal> terminals = {
+        {"h19", 80, 25},
+        {"vt100", 80, 25},
+        {"vt100", 40, 10},
+        {"xterm", 132, 50},
+        {"vt100", 30, 6},
+        {"xterm", 20, 3},  // the smallest screen the editor takes
+    };
+    return terminals;
+}

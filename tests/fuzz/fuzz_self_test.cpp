@@ -1,0 +1,206 @@
+// tests/fuzz/fuzz_self_test.cpp
+// The fuzzer's own machinery, without the editor: that a seed always
+// gives the same sequences, that they never type what would take the
+// run out of its control, that their scripts replay as typed, that the
+// minimiser finds the units that matter, and that sanitizer reports are
+// named by their fault.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/generator.h"
+#include "tests/fuzz/minimise.h"
+#include "tests/fuzz/sanitizer_report.h"
+#include "tests/fuzz/sequence.h"
+#include "tests/runner/key_script.h"
+
+namespace {
+
+// The bytes a sequence types, its checks' keys included, in order.
+std::string Typed(const std::vector<Unit>& units)
+{
+    std::string bytes;
+    for (const Unit& u : units)
+        bytes += u.kind == UnitKeys ? u.keys : u.kind == UnitCheck ? std::string(closing_keys) + redraw_keys : "";
+    return bytes;
+}
+
+TEST(Generator, ASeedAndAnIndexAlwaysMakeTheSameSequence)
+{
+    for (long index : {0L, 1L, 17L, 1000L}) {
+        Sequence a = MakeSequence(42, index);
+        Sequence b = MakeSequence(42, index);
+        EXPECT_EQ(Typed(a.units), Typed(b.units));
+        EXPECT_EQ(a.args, b.args);
+        EXPECT_EQ(DescribeTerminal(a.terminal), DescribeTerminal(b.terminal));
+    }
+    EXPECT_NE(Typed(MakeSequence(42, 0).units), Typed(MakeSequence(42, 1).units));
+    EXPECT_NE(Typed(MakeSequence(42, 0).units), Typed(MakeSequence(43, 0).units));
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads a unit as the command loop would and says what is wrong with it
+// for the run: a prefix or a count left open at its end (which would
+// take a key of the next unit), C-X C-C, ESC X or C-U X, or a count
+// ending in C-Q.
+std::string Trouble(const std::string& keys)
+{
+    size_t i = 0;
+    while (i < keys.size()) {
+        char c = keys[i];
+        bool last = i + 1 == keys.size();
+        if (c == '\x11' || c == '\x1e' || c == '\x18') {
+            if (last)
+                return "ends in a key that reads one more";
+            if (c == '\x18' && keys[i + 1] == '\x03')
+                return "C-X C-C";
+            i += 2;
+        } else if (c == '\x1b' || c == '\x15') {
+            if (last)
+                return "ends in a prefix";
+            char next = keys[i + 1];
+            if (next == 'x' || next == 'X')
+                return "a command by name";
+            if (!IsDigit(next) && next != '-') {
+                i += 2;
+                continue;
+            }
+            i += 2;
+            while (i < keys.size() && IsDigit(keys[i]))
+                i++;
+            if (i == keys.size())
+                return "ends in a count";
+            if (keys[i] == '\x11' || keys[i] == '\x1e')
+                return "a count of C-Q";
+        } else {
+            i++;
+        }
+    }
+    return "";
+}
+
+// No "/" (so every name stays in the run's directory), and nothing that
+// takes the run out of its control, however the units are joined or
+// thinned out.
+TEST(Generator, NeverTypesWhatLeavesTheRunsControl)
+{
+    for (long index = 0; index < 2000; index++) {
+        Sequence s = MakeSequence(7, index);
+        for (const Unit& u : s.units) {
+            if (u.kind != UnitKeys)
+                continue;
+            ASSERT_FALSE(u.keys.empty());
+            EXPECT_EQ(u.keys.find('/'), std::string::npos) << KeyTokens(u.keys);
+            EXPECT_EQ(Trouble(u.keys), "") << KeyTokens(u.keys);
+        }
+    }
+}
+
+TEST(Script, SequencesReplayAsTheyAreTyped)
+{
+    for (long index = 0; index < 300; index++) {
+        Sequence s = MakeSequence(3, index);
+        std::vector<KeyStep> steps;
+        ASSERT_EQ(ParseKeyScript(RenderScript(s.units), steps), "") << RenderScript(s.units);
+        std::string replayed;
+        size_t waits = 0;
+        for (const KeyStep& step : steps) {
+            replayed += step.bytes;
+            waits += step.kind == StepWait;
+        }
+        size_t expected_waits = 0;
+        for (const Unit& u : s.units)
+            expected_waits += u.kind == UnitWait ? 1 : u.kind == UnitCheck ? 2 : 0;
+        EXPECT_EQ(replayed, Typed(s.units)) << RenderScript(s.units);
+        EXPECT_EQ(waits, expected_waits);
+    }
+}
+
+TEST(Script, KeysAreWrittenAsTheCasesWriteThem)
+{
+    struct {
+        std::string keys;
+        std::string tokens;
+    } cases[] = {
+        {"\x18\x17new.txt\r", "C-X C-W \"new.txt\" RET"},
+        {std::string("\x11\0", 2), "C-Q C-@"},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"\x1b" "3\x7f\t\n\x1c\x1f", "ESC \"3\" DEL TAB LFD C-\\ C-_"},
+        {" ", "\" \""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyTokens(c.keys), c.tokens);
+}
+
+TEST(Minimiser, KeepsOnlyTheUnitsTheFailureNeeds)
+{
+    std::vector<Unit> units;
+    for (int i = 0; i < 40; i++)
+        units.push_back({i % 3 == 0 ? UnitWait : UnitKeys, "k" + std::to_string(i)});
+    units[11].keys = "first";
+    units[29].keys = "second";
+    // Fails while "first" comes somewhere before "second".
+    int runs = 0;
+    auto fails = [&](const std::vector<Unit>& candidate) {
+        runs++;
+        bool first = false;
+        for (const Unit& u : candidate) {
+            if (u.keys == "first")
+                first = true;
+            if (u.keys == "second" && first)
+                return true;
+        }
+        return false;
+    };
+    Minimised m = Minimise(units, fails, 1000);
+    ASSERT_EQ(m.units.size(), 2u);
+    EXPECT_EQ(m.units[0].keys, "first");
+    EXPECT_EQ(m.units[1].keys, "second");
+    EXPECT_EQ(m.runs, runs);
+    EXPECT_LT(m.runs, 100);
+
+    Minimised capped = Minimise(units, fails, 5);
+    EXPECT_EQ(capped.runs, 5);
+}
+
+TEST(Minimiser, ShortensTextButNeverACountOrAPrefixsKey)
+{
+    std::vector<Unit> units = {{UnitKeys, "\x18\x17" "abcdef\r"}, {UnitKeys, "\x1b" "12\x06"}, {UnitKeys, "\x11xyz"}};
+    Minimised m = Minimise(units, [](const std::vector<Unit>& u) { return u.size() == 3; }, 100);
+    ASSERT_EQ(m.units.size(), 3u);
+    EXPECT_EQ(m.units[0].keys, "\x18\x17" "a\r");
+    EXPECT_EQ(m.units[1].keys, "\x1b" "12\x06");
+    EXPECT_EQ(m.units[2].keys, "\x11x");
+}
+
+TEST(SanitizerReport, NamedByTheFaultAndTheEditorsFrame)
+{
+    std::string asan = "\x1b[3;4Hjunk==123==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x1 at pc 0x2\n"
+                       "WRITE of size 1 at 0x1 thread T0\n"
+                       "    #0 0x3 in __interceptor_memmove libsanitizer/asan.cpp:1\n"
+                       "    #1 0x4 in FormatRow(Window*, int) /src/mirl/display/redisplay.cpp:88:3\n"
+                       "SUMMARY: AddressSanitizer: heap-buffer-overflow\n";
+    SanitizerReport a = FindSanitizerReport(asan);
+    EXPECT_TRUE(a.found);
+    EXPECT_EQ(a.kind, "AddressSanitizer: heap-buffer-overflow in FormatRow");
+
+    std::string ubsan = "abc/src/mirl/edit/insert.cpp:120:7: runtime error: negative size\n"
+                        "    #0 0x5 in InsertChars(int) /src/mirl/edit/insert.cpp:120\n";
+    SanitizerReport u = FindSanitizerReport(ubsan);
+    EXPECT_TRUE(u.found);
+    EXPECT_EQ(u.kind, "runtime error at edit/insert.cpp:120");
+
+    EXPECT_FALSE(FindSanitizerReport("an ERROR: in a file shown on the screen\n").found);
+}
+
+TEST(SanitizerReport, PlainTextKeepsTheBlanksThatMotionsStandFor)
+{
+    EXPECT_EQ(PlainText("\x1b[6H\"_Main\"\x1b" "C3\x1b[2Clines\x1bY8 \x1bx1ok\a\r\n"), "\"_Main\" 3  linesok\n");
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+// tests/fuzz/trial.cpp
+// Plays one sequence on the real editor and checks it all the way:
+//   - throughout: the editor neither ends nor stops being idle within a
+//     few seconds of a burst (else it hangs, and then SIGTERM must still
+//     end it through the failure exit), and its terminal is sent nothing
+//     a real one would get wrong;
+//   - at each check: the screen equals the one a full redraw draws;
+//   - at the end: the buffer written twice (C-X C-W A, C-X C-W B) gives
+//     two equal files, C-X C-C ends the editor with status 0, mirlswap
+//     is gone and nothing is left in its temporary or home directory;
+//   - after it ends, however it ended: no sanitizer report.
+// Like the case runner, nothing waits on a clock to decide the editor is
+// done: it says when it is idle.  The clock only bounds how long it may
+// take before that counts as a hang.
+#include "tests/fuzz/trial.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "tests/fuzz/fixtures.h"
+#include "tests/fuzz/sanitizer_report.h"
+#include "tests/fuzz/screens.h"
+#include "tests/runner/editor_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const swap_name = "mirlswap";
+const char* const scratch_a = "check-a.out";
+const char* const scratch_b = "check-b.out";
+// The start of "Writing modified MIRL buffers...", which a narrow screen cuts.
+const char* const failure_exit_text = "Writing modified";
+
+bool ReadWhole(const fs::path& path, std::string& contents)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    contents = all.str();
+    return true;
+}
+
+std::string Trimmed(const std::string& row)
+{
+    size_t end = row.find_last_not_of(' ');
+    return end == std::string::npos ? "" : row.substr(0, end + 1);
+}
+
+// A fresh directory with the editor's working directory (the fixtures),
+// its home and its temporary directory, removed when the run ends.
+struct RunDirectory {
+    fs::path root, work, home, temporary;
+    std::string error;
+
+    RunDirectory()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = std::string(base && *base ? base : "/tmp") + "/mirl-fuzz-XXXXXX";
+        std::vector<char> name(templ.begin(), templ.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data()) == nullptr) {
+            error = "cannot make a temporary directory";
+            return;
+        }
+        root = name.data();
+        work = root / "work";
+        home = root / "home";
+        temporary = root / "tmp";
+        for (const fs::path& dir : {work, home, temporary})
+            fs::create_directories(dir);
+        error = WriteFixtures(work.string());
+    }
+
+    ~RunDirectory()
+    {
+        std::error_code ignored;
+        if (!root.empty())
+            fs::remove_all(root, ignored);
+    }
+
+    std::string Leftovers(const fs::path& dir) const
+    {
+        std::string names;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(dir, ignored))
+            names += (names.empty() ? "" : ", ") + entry.path().filename().string();
+        return names;
+    }
+};
+
+// The "_" files the failure exit says it wrote: it shows each name in
+// quotes on the message line as it writes it.
+std::vector<std::string> EmergencyFilesReported(const std::string& output)
+{
+    std::vector<std::string> names;
+    const std::string text = PlainText(output);
+    size_t at = text.find(failure_exit_text);
+    if (at == std::string::npos)
+        return names;
+    for (at = text.find("\"_", at); at != std::string::npos; at = text.find("\"_", at + 1)) {
+        size_t end = text.find_first_of("\"\n", at + 1);
+        if (end != std::string::npos && text[end] == '"') {
+            names.push_back(fs::path(text.substr(at + 1, end - at - 1)).filename().string());
+            at = end;
+        }
+    }
+    return names;
+}
+
+class Trial {
+public:
+    Trial(const Sequence& sequence, const TrialOptions& options) : sequence_(sequence), options_(options) {}
+
+    TrialResult Run()
+    {
+        if (!dir_.error.empty()) {
+            Fail("the fuzzer could not set up its directory", dir_.error);
+            return result_;
+        }
+        StartRequest start;
+        start.program = options_.program;
+        start.args = sequence_.args;
+        start.directory = dir_.work.string();
+        start.term = sequence_.terminal.type;
+        start.rows = sequence_.terminal.rows;
+        start.columns = sequence_.terminal.columns;
+        start.environment = {"HOME=" + dir_.home.string(), "TMPDIR=" + dir_.temporary.string()};
+        if (std::string why = StartEditor(start, editor_); !why.empty()) {
+            Fail("the editor could not start", why);
+            return result_;
+        }
+        if (Idle("before the first key") && PlayUnits() && Idle("after the last key") && WriteTwice() && End())
+            CheckLeftovers(true);
+        if (!editor_.exited)
+            KillEditor(editor_);
+        // However the run ended, a sanitizer report is what it is about.
+        SanitizerReport report = FindSanitizerReport(editor_.output);
+        if (report.found)
+            result_.failures.insert(result_.failures.begin(), {"sanitizer: " + report.kind, report.lines, ""});
+        result_.output = editor_.output;
+        Keep();
+        return result_;
+    }
+
+private:
+    const Sequence& sequence_;
+    const TrialOptions& options_;
+    RunDirectory dir_;
+    EditorProcess editor_;
+    TrialResult result_;
+
+    bool Fail(const std::string& kind, const std::string& detail, const std::string& evidence = "")
+    {
+        result_.failures.push_back({kind, detail, evidence});
+        return false;
+    }
+
+    Clock::time_point Deadline(int seconds) const { return Clock::now() + std::chrono::seconds(seconds); }
+
+    std::string MessageLine() const
+    {
+        Shot shot = TakeShot(editor_);
+        return shot.text.empty() ? "" : Trimmed(shot.text.back());
+    }
+
+    bool Type(const std::string& keys)
+    {
+        result_.played.push_back({UnitKeys, keys});
+        if (editor_.exited)
+            return Ended("with keys left to type");
+        if (!TypeBytes(editor_, keys, Deadline(options_.hang_seconds)))
+            return Hang("while keys were typed");
+        return true;
+    }
+
+    // `recorded`: the wait is the sequence's own, not one inside a check.
+    bool Idle(const char* when, bool recorded = true)
+    {
+        if (recorded && !result_.played.empty() && result_.played.back().kind == UnitKeys)
+            result_.played.push_back({UnitWait, ""});
+        switch (WaitForIdle(editor_, Deadline(options_.hang_seconds))) {
+        case WaitIdleReached:
+            return true;
+        case WaitExited:
+            return Ended(when);
+        case WaitTimedOut:
+            return Hang(when);
+        }
+        return false;
+    }
+
+    bool Ended(const char* when)
+    {
+        return Fail("the editor ended (" + DescribeStatus(editor_) + ")",
+                    std::string("it ended ") + when + "; the message line shows |" + MessageLine() + "|");
+    }
+
+    // A burst the editor never finished.  The termination signal must
+    // still reach it: the failure exit saves the work to "_" files and
+    // takes the swap file with it.
+    bool Hang(const char* when)
+    {
+        std::string detail = "no idle report within " + std::to_string(options_.hang_seconds) + " s " + when +
+                             " (typed " + std::to_string(editor_.sent) + " bytes, the editor last reported " +
+                             std::to_string(editor_.reported) + ")\n";
+        size_t output_before = editor_.output.size();
+        kill(editor_.pid, SIGTERM);
+        if (!WaitForExit(editor_, Deadline(options_.end_seconds))) {
+            KillEditor(editor_);
+            return Fail("hang; SIGTERM did not end it", detail + "SIGTERM did not end it within " +
+                                                            std::to_string(options_.end_seconds) + " s: killed\n");
+        }
+        if (ExitStatus(editor_) != 255)
+            detail += "after SIGTERM: " + DescribeStatus(editor_) + ", not the failure exit's 255\n";
+        if (editor_.output.find(failure_exit_text, output_before) == std::string::npos)
+            detail += "after SIGTERM the failure exit did not write the modified buffers\n";
+        for (const std::string& name : EmergencyFilesReported(editor_.output.substr(output_before)))
+            if (!fs::exists(dir_.work / name) && !fs::exists(dir_.home / name))
+                detail += "the failure exit reported writing \"" + name + "\", which is not there\n";
+        Fail("hang", detail);
+        CheckLeftovers(false);
+        return false;
+    }
+
+    bool PlayUnits()
+    {
+        for (const Unit& unit : sequence_.units) {
+            bool ok = true;
+            switch (unit.kind) {
+            case UnitKeys:
+                ok = Type(unit.keys);
+                break;
+            case UnitWait:
+                ok = Idle("after a burst");
+                break;
+            case UnitCheck:
+                ok = CheckRedraw();
+                break;
+            }
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    bool TerminalFault(const Shot& shot)
+    {
+        if (shot.fault.empty())
+            return false;
+        std::string kind = shot.fault.substr(0, shot.fault.find(" at ("));
+        Fail("terminal sent what it would get wrong: " + kind, shot.fault + "\n", ShotPicture(shot));
+        return true;
+    }
+
+    // With nothing open the screen must be what a full redraw of the
+    // same state draws.  The keys of the check are part of the sequence.
+    bool CheckRedraw()
+    {
+        result_.played.push_back({UnitCheck, ""});
+        bool ok = !editor_.exited && TypeBytes(editor_, closing_keys, Deadline(options_.hang_seconds));
+        if (!ok)
+            return editor_.exited ? Ended("before a check") : Hang("while a check's keys were typed");
+        if (!Idle("at a check", false))
+            return false;
+        Shot before = TakeShot(editor_);
+        if (TerminalFault(before))
+            return false;
+        if (!TypeBytes(editor_, redraw_keys, Deadline(options_.hang_seconds)))
+            return Hang("while ESC C-L was typed");
+        if (!Idle("after ESC C-L", false))
+            return false;
+        Shot after = TakeShot(editor_);
+        if (TerminalFault(after))
+            return false;
+        std::string differences = ShotDifferences(before, after);
+        if (differences.empty())
+            return true;
+        return Fail("screen differs from its full redraw (" + differences + ")", DescribeDifferences(before, after),
+                    "the screen before ESC C-L:\n" + ShotPicture(before) + "after:\n" + ShotPicture(after));
+    }
+
+    // C-X C-W to a name that does not exist; a question about it (the
+    // file not read whole, say) is answered yes.
+    bool WriteNamed(const char* name)
+    {
+        std::error_code ignored;
+        fs::remove(dir_.work / name, ignored);
+        if (!Type(std::string("\x18\x17") + name + "\r") || !Idle("after C-X C-W"))
+            return false;
+        if (!fs::exists(dir_.work / name) && (!Type("y\r") || !Idle("after answering y")))
+            return false;
+        if (!fs::exists(dir_.work / name))
+            return Fail("C-X C-W wrote no file", std::string("C-X C-W ") + name +
+                                                     " wrote nothing; the message line shows |" + MessageLine() + "|");
+        return true;
+    }
+
+    bool WriteTwice()
+    {
+        if (!Type(closing_keys) || !Idle("before the end") || !WriteNamed(scratch_a) || !WriteNamed(scratch_b))
+            return false;
+        std::string a, b;
+        ReadWhole(dir_.work / scratch_a, a);
+        ReadWhole(dir_.work / scratch_b, b);
+        if (a == b)
+            return true;
+        size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at])
+            at++;
+        return Fail("the buffer written twice gave two different files",
+                    std::string(scratch_a) + " has " + std::to_string(a.size()) + " bytes, " + scratch_b + " " +
+                        std::to_string(b.size()) + "; they differ from byte " + std::to_string(at));
+    }
+
+    // C-X C-C, and y if it asks about modified buffers.
+    bool End()
+    {
+        Shot last = TakeShot(editor_);
+        if (TerminalFault(last))
+            return false;
+        result_.played.push_back({UnitKeys, "\x18\x03"});
+        if (!TypeBytes(editor_, "\x18\x03", Deadline(options_.hang_seconds)))
+            return Hang("while C-X C-C was typed");
+        WaitResult waited = WaitForIdle(editor_, Deadline(options_.hang_seconds));
+        if (waited == WaitTimedOut)
+            return Hang("after C-X C-C");
+        if (waited == WaitIdleReached) {
+            result_.played.push_back({UnitWait, ""});
+            result_.played.push_back({UnitKeys, "y\r"});
+            TypeBytes(editor_, "y\r", Deadline(options_.hang_seconds));
+        }
+        if (!WaitForExit(editor_, Deadline(options_.end_seconds))) {
+            Fail("C-X C-C did not end the editor", "the message line shows |" + MessageLine() + "|");
+            KillEditor(editor_);
+            return false;
+        }
+        if (ExitStatus(editor_) != 0)
+            return Fail("C-X C-C ended with " + DescribeStatus(editor_), "");
+        return true;
+    }
+
+    // After the editor's end: its swap file and temporary files gone, and
+    // (after a normal end) nothing in its home either.
+    void CheckLeftovers(bool normal_end)
+    {
+        if (fs::exists(dir_.work / swap_name))
+            Fail("mirlswap is left after the editor ended", "");
+        if (std::string left = dir_.Leftovers(dir_.temporary); !left.empty())
+            Fail("files are left in the temporary directory", left);
+        if (std::string left = dir_.Leftovers(dir_.home); normal_end && !left.empty())
+            Fail("files are left in the home directory", left);
+    }
+
+    void Keep()
+    {
+        if (options_.keep.empty())
+            return;
+        std::error_code ignored;
+        fs::remove_all(options_.keep, ignored);
+        fs::create_directories(options_.keep, ignored);
+        // The FIFO and the unreadable file are left out: neither copies.
+        for (const auto& entry : fs::directory_iterator(dir_.work, ignored))
+            if (entry.is_regular_file() || entry.is_directory())
+                fs::copy(entry.path(), fs::path(options_.keep) / entry.path().filename(),
+                         fs::copy_options::recursive, ignored);
+        std::ofstream(fs::path(options_.keep) / "output", std::ios::binary) << editor_.output;
+    }
+};
+
+}  // namespace
+
+TrialResult RunTrial(const Sequence& sequence, const TrialOptions& options)
+{
+    return Trial(sequence, options).Run();
+}
