@@ -1,22 +1,13 @@
 // tests/fuzz/screens.cpp
-// Screens taken from the runner's terminal models and compared cell by
+// Screens taken from the runner's terminal model and compared cell by
 // cell, reverse video and cursor included.
 #include "tests/fuzz/screens.h"
 
-#include "tests/runner/h19_model.h"
+#include "tests/runner/terminal_model.h"
 
 Shot TakeShot(const EditorProcess& e)
 {
-    Shot shot;
-    if (e.modelled) {
-        shot = {e.screen.text, e.screen.reverse, e.screen.row, e.screen.column, ""};
-        // Every byte the H19 driver sends is one the model knows.
-        for (const std::string& odd : e.screen.oddities)
-            shot.fault += (shot.fault.empty() ? "bytes the H19 does not know: " : ", ") + odd;
-    } else {
-        shot = {e.ansi.text, e.ansi.reverse, e.ansi.row, e.ansi.column, e.ansi.fault};
-    }
-    return shot;
+    return {e.screen.text, e.screen.reverse, e.screen.row, e.screen.column, TerminalTrouble(e.screen)};
 }
 
 std::string ShotDifferences(const Shot& before, const Shot& after)

@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include "tests/runner/editor_process.h"
-#include "tests/runner/h19_model.h"
 #include "tests/runner/key_script.h"
+#include "tests/runner/terminal_model.h"
 
 namespace fs = std::filesystem;
 
@@ -164,7 +164,7 @@ void CheckSwapKept(const SwapSnapshot& before, const fs::path& dir, const char* 
 // false when the run had to be abandoned; the reason is in failures.
 template <typename Second>
 bool Play(EditorProcess& e, const std::vector<KeyStep>& steps, Clock::time_point deadline, bool& screen_taken,
-          H19Screen& screen, Second between, Failures& failures, const char* who)
+          TerminalScreen& screen, Second between, Failures& failures, const char* who)
 {
     auto timed_out = [&](const char* waiting) {
         failures.Add(std::string(who) + ": timed out " + waiting + " (typed " + std::to_string(e.sent) +
@@ -329,9 +329,7 @@ int main(int argc, char** argv)
     const std::string screen_file = Optional(case_path / "screen");
     ScreenPicture picture;
     if (error.empty() && has_screen && !screen_file.empty()) {
-        if (term.name != "h19")
-            error = "screen: the runner's terminal model is an H19; this case runs as " + term.name;
-        else if (std::string why = ParsePicture(screen_file, term.rows, term.columns, picture); !why.empty())
+        if (std::string why = ParsePicture(screen_file, term.rows, term.columns, picture); !why.empty())
             error = "screen: " + why;
     }
     if (!error.empty()) {
@@ -372,7 +370,7 @@ int main(int argc, char** argv)
     second.start.directory = work.string();
 
     EditorProcess editor, beside;
-    H19Screen screen, second_screen;
+    TerminalScreen screen, second_screen;
     bool screen_taken = false, second_screen_taken = false;
     bool played = false;
     error = StartEditor(first.start, editor);
@@ -404,11 +402,13 @@ int main(int argc, char** argv)
     WriteFile(keep / "output", editor.output);
     if (!beside.output.empty())
         WriteFile(keep / "second-output", beside.output);
-    if (screen_taken && editor.modelled) {
-        WriteFile(keep / "screen", H19Picture(screen));
+    if (screen_taken) {
+        WriteFile(keep / "screen", TerminalPicture(screen));
         std::string notes = "bells " + std::to_string(screen.bells) + "\n";
         for (const std::string& odd : screen.oddities)
             notes += "unknown to the terminal model: " + odd + "\n";
+        if (!screen.fault.empty())
+            notes += "a real terminal would go wrong: " + screen.fault + "\n";
         WriteFile(keep / "notes", notes);
     }
     CopyTree(work, keep / "files");
@@ -468,6 +468,8 @@ int main(int argc, char** argv)
         for (const std::string& odd : screen.oddities)
             std::cout << "  " << odd << "\n";
     }
+    if (screen_taken && !screen.fault.empty())
+        std::cout << "sent what a real terminal would get wrong: " << screen.fault << "\n";
     // A sanitizer reports on the editor's terminal; show its lines here.
     for (const std::string* output : {&editor.output, &beside.output}) {
         std::istringstream lines(*output);

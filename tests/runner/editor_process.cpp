@@ -40,10 +40,7 @@ void DrainMaster(EditorProcess& e)
         ssize_t got = read(e.master, block, sizeof block);
         if (got > 0) {
             e.output.append(block, size_t(got));
-            if (e.modelled)
-                H19Feed(e.screen, std::string_view(block, size_t(got)));
-            else
-                AnsiFeed(e.ansi, std::string_view(block, size_t(got)));
+            TerminalFeed(e.screen, std::string_view(block, size_t(got)));
             continue;
         }
         if (got < 0 && errno == EINTR)
@@ -128,9 +125,7 @@ void Pump(EditorProcess& e, int milliseconds, bool also_write = false)
 std::string StartEditor(const StartRequest& request, EditorProcess& e)
 {
     e = EditorProcess{};
-    e.modelled = request.term == "h19";
-    H19Reset(e.screen, request.rows, request.columns);
-    AnsiReset(e.ansi, request.rows, request.columns);
+    TerminalReset(e.screen, DialectOf(request.term), request.rows, request.columns);
 
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0)

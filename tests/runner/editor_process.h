@@ -5,8 +5,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "tests/runner/ansi_model.h"
-#include "tests/runner/h19_model.h"
+#include "tests/runner/terminal_model.h"
 
 // One editor run in a pseudo-terminal, with the pipe on which it says
 // it is idle.  The editor writes to that pipe, just before it would wait
@@ -27,9 +26,7 @@ struct EditorProcess {
     bool exited = false;
     int wait_status = 0;
     std::string output;     // every byte the editor wrote
-    bool modelled = false;  // output is fed to `screen`, an H19's
-    H19Screen screen;
-    AnsiScreen ansi;        // any other terminal's output is fed here
+    TerminalScreen screen;  // every byte written is fed here, in the dialect of the terminal type
 };
 
 struct StartRequest {

@@ -4,9 +4,8 @@
 // the editor's H19 driver sends.
 #include <gtest/gtest.h>
 
-#include "tests/runner/ansi_model.h"
-#include "tests/runner/h19_model.h"
 #include "tests/runner/key_script.h"
+#include "tests/runner/terminal_model.h"
 
 namespace {
 
@@ -17,11 +16,11 @@ std::string At(int row, int column)
     return std::string("\x1bY") + char(32 + row) + char(32 + column);
 }
 
-H19Screen Started()
+TerminalScreen Started()
 {
-    H19Screen s;
-    H19Reset(s, 25, 80);
-    H19Feed(s, initialization);
+    TerminalScreen s;
+    TerminalReset(s, Dialect::H19, 25, 80);
+    TerminalFeed(s, initialization);
     return s;
 }
 
@@ -32,11 +31,11 @@ std::string Trimmed(const std::string& row)
 
 TEST(H19Model, InitializationClearsAndEnablesTheMessageLine)
 {
-    H19Screen s;
-    H19Reset(s, 25, 80);
-    H19Feed(s, "junk" + At(24, 0));
+    TerminalScreen s;
+    TerminalReset(s, Dialect::H19, 25, 80);
+    TerminalFeed(s, "junk" + At(24, 0));
     EXPECT_EQ(s.row, 0) << "the 25th line is off until ESC x 1";
-    H19Feed(s, initialization);
+    TerminalFeed(s, initialization);
     EXPECT_TRUE(s.line25_enabled);
     EXPECT_EQ(Trimmed(s.text[0]), "");
     EXPECT_EQ(s.row, 0);
@@ -72,9 +71,9 @@ TEST(H19Model, CursorMotions)
         {2, 2, "\x1bY\x7f\x7f", 2, 79},  // a row off the screen is ignored
     };
     for (const auto& c : cases) {
-        H19Screen s = Started();
-        H19Feed(s, At(c.from_row, c.from_column));
-        H19Feed(s, c.bytes);
+        TerminalScreen s = Started();
+        TerminalFeed(s, At(c.from_row, c.from_column));
+        TerminalFeed(s, c.bytes);
         EXPECT_EQ(s.row, c.row) << "from " << c.from_row << "," << c.from_column;
         EXPECT_EQ(s.column, c.column) << "from " << c.from_row << "," << c.from_column;
     }
@@ -82,36 +81,36 @@ TEST(H19Model, CursorMotions)
 
 TEST(H19Model, ReverseVideoMarksCells)
 {
-    H19Screen s = Started();
-    H19Feed(s, At(23, 0) + "\x1bp" + "Main" + At(23, 10) + "\x1bq" + "x");
+    TerminalScreen s = Started();
+    TerminalFeed(s, At(23, 0) + "\x1bp" + "Main" + At(23, 10) + "\x1bq" + "x");
     EXPECT_EQ(Trimmed(s.text[23]), "Main      x");
     EXPECT_EQ(s.reverse[23].substr(0, 12), "####        ");
 }
 
 TEST(H19Model, CharacterInsertionAndDeletion)
 {
-    H19Screen s = Started();
-    H19Feed(s, "abcdef" + At(0, 1) + "\x1b@XY\x1bO" + "Z");
+    TerminalScreen s = Started();
+    TerminalFeed(s, "abcdef" + At(0, 1) + "\x1b@XY\x1bO" + "Z");
     EXPECT_EQ(Trimmed(s.text[0]), "aXYZcdef") << "after ESC O characters replace again";
-    H19Feed(s, At(0, 0) + "\x1bN\x1bN");
+    TerminalFeed(s, At(0, 0) + "\x1bN\x1bN");
     EXPECT_EQ(Trimmed(s.text[0]), "YZcdef");
-    H19Feed(s, At(0, 79) + "!" + At(0, 0) + "\x1bN");
+    TerminalFeed(s, At(0, 79) + "!" + At(0, 0) + "\x1bN");
     EXPECT_EQ(s.text[0][78], '!');
     EXPECT_EQ(s.text[0][79], ' ');
 }
 
 TEST(H19Model, LineInsertionAndDeletionLeaveTheMessageLine)
 {
-    H19Screen s = Started();
+    TerminalScreen s = Started();
     for (int r = 0; r < 25; r++)
-        H19Feed(s, At(r, 0) + char('A' + r));
-    H19Feed(s, At(2, 5) + "\x1bM");
+        TerminalFeed(s, At(r, 0) + char('A' + r));
+    TerminalFeed(s, At(2, 5) + "\x1bM");
     EXPECT_EQ(s.column, 0);
     EXPECT_EQ(Trimmed(s.text[2]), "D");
     EXPECT_EQ(Trimmed(s.text[22]), "X");
     EXPECT_EQ(Trimmed(s.text[23]), "");
     EXPECT_EQ(Trimmed(s.text[24]), "Y");
-    H19Feed(s, At(1, 0) + "\x1bL");
+    TerminalFeed(s, At(1, 0) + "\x1bL");
     EXPECT_EQ(Trimmed(s.text[1]), "");
     EXPECT_EQ(Trimmed(s.text[2]), "B");
     EXPECT_EQ(Trimmed(s.text[23]), "X");
@@ -120,8 +119,8 @@ TEST(H19Model, LineInsertionAndDeletionLeaveTheMessageLine)
 
 TEST(H19Model, ClearToEndOfLineKeepsTheCursor)
 {
-    H19Screen s = Started();
-    H19Feed(s, "\x1bphello\x1bq" + At(0, 2) + "\x1bK");
+    TerminalScreen s = Started();
+    TerminalFeed(s, "\x1bphello\x1bq" + At(0, 2) + "\x1bK");
     EXPECT_EQ(Trimmed(s.text[0]), "he");
     EXPECT_EQ(s.reverse[0].substr(0, 5), "##   ");
     EXPECT_EQ(s.column, 2);
@@ -129,29 +128,29 @@ TEST(H19Model, ClearToEndOfLineKeepsTheCursor)
 
 TEST(H19Model, TheLastCellOfThe24thLineScrollsButThe25thDoesNot)
 {
-    H19Screen s = Started();
-    H19Feed(s, At(0, 0) + "top" + At(23, 79) + "x");
+    TerminalScreen s = Started();
+    TerminalFeed(s, At(0, 0) + "top" + At(23, 79) + "x");
     EXPECT_EQ(Trimmed(s.text[0]), "") << "writing the last cell of row 23 scrolled the screen";
     EXPECT_EQ(s.text[22][79], 'x');
     EXPECT_EQ(s.row, 23);
 
-    H19Screen t = Started();
-    H19Feed(t, At(0, 0) + "top" + At(24, 78) + "xyz");
+    TerminalScreen t = Started();
+    TerminalFeed(t, At(0, 0) + "top" + At(24, 78) + "xyz");
     EXPECT_EQ(Trimmed(t.text[0]), "top");
     EXPECT_EQ(t.text[24].substr(78), "xz");
     EXPECT_EQ(t.row, 24);
     EXPECT_EQ(t.column, 79);
 
-    H19Screen u = Started();
-    H19Feed(u, At(3, 79) + "ab");
+    TerminalScreen u = Started();
+    TerminalFeed(u, At(3, 79) + "ab");
     EXPECT_EQ(u.text[3][79], 'a');
     EXPECT_EQ(u.text[4][0], 'b') << "other rows wrap";
 }
 
 TEST(H19Model, PaddingBellsAndStrangers)
 {
-    H19Screen s = Started();
-    H19Feed(s, std::string("a\0\0b\a\a", 6) + "\x1bzq\x01");
+    TerminalScreen s = Started();
+    TerminalFeed(s, std::string("a\0\0b\a\a", 6) + "\x1bzq\x01");
     EXPECT_EQ(Trimmed(s.text[0]), "abq");
     EXPECT_EQ(s.bells, 2);
     ASSERT_EQ(s.oddities.size(), 2u);
@@ -159,12 +158,23 @@ TEST(H19Model, PaddingBellsAndStrangers)
     EXPECT_EQ(s.oddities[1], "01");
 }
 
+TEST(H19Model, AnAddressByteOfDelOrAboveIsNoAddress)
+{
+    TerminalScreen s = Started();
+    TerminalFeed(s, At(3, 94));
+    EXPECT_TRUE(s.oddities.empty()) << "column 94 is past the edge, but its byte is an address";
+    TerminalFeed(s, std::string("\x1bY\x25\x7f") + "\x1bY\x80\x20");
+    ASSERT_EQ(s.oddities.size(), 2u);
+    EXPECT_EQ(s.oddities[0], "ESC Y % 7F");
+    EXPECT_EQ(s.oddities[1], "ESC Y 80 20");
+}
+
 TEST(H19Model, SequencesSplitAcrossReads)
 {
-    H19Screen s = Started();
+    TerminalScreen s = Started();
     std::string bytes = At(7, 9) + "\x1bpR\x1bq";
     for (char c : bytes)
-        H19Feed(s, std::string(1, c));
+        TerminalFeed(s, std::string(1, c));
     EXPECT_EQ(s.text[7][9], 'R');
     EXPECT_EQ(s.reverse[7][9], '#');
 }
@@ -174,13 +184,13 @@ TEST(H19Model, SequencesSplitAcrossReads)
 TEST(AnsiModel, SequencesSplitAcrossReads)
 {
     const std::string bytes = "\x1b[?1049h\x1b[m\x1b[1;9r\x1b[H\x1b[2J" "ab\x1b[3;5H\x1b[7mR\x1b[m" "\x1b[2Lq";
-    AnsiScreen whole, split;
-    AnsiReset(whole, 10, 40);
-    AnsiReset(split, 10, 40);
-    AnsiFeed(whole, bytes);
+    TerminalScreen whole, split;
+    TerminalReset(whole, Dialect::Ansi, 10, 40);
+    TerminalReset(split, Dialect::Ansi, 10, 40);
+    TerminalFeed(whole, bytes);
     for (char c : bytes)
-        AnsiFeed(split, std::string(1, c));
-    EXPECT_EQ(AnsiPicture(whole), AnsiPicture(split));
+        TerminalFeed(split, std::string(1, c));
+    EXPECT_EQ(TerminalPicture(whole), TerminalPicture(split));
     EXPECT_EQ(whole.fault, "");
     EXPECT_EQ(Trimmed(whole.text[0]), "ab");
     EXPECT_EQ(Trimmed(whole.text[4]), "    R") << "two rows opened above row 2 pushed it down";
@@ -202,18 +212,18 @@ TEST(AnsiModel, WhatARealTerminalWouldGetWrongIsAFault)
         {"\x1b[5z", "unknown CSI z at (0,0)"},
     };
     for (const auto& c : cases) {
-        AnsiScreen s;
-        AnsiReset(s, 10, 40);
-        AnsiFeed(s, c.bytes);
+        TerminalScreen s;
+        TerminalReset(s, Dialect::Ansi, 10, 40);
+        TerminalFeed(s, c.bytes);
         EXPECT_EQ(s.fault, c.fault) << c.bytes;
     }
 }
 
-TEST(H19Picture, RoundTripAndDifferences)
+TEST(TerminalPicture, RoundTripAndDifferences)
 {
-    H19Screen s = Started();
-    H19Feed(s, "one" + At(23, 0) + "\x1bp" + "mode" + At(24, 0) + "\x1bq" + "msg");
-    std::string picture = H19Picture(s);
+    TerminalScreen s = Started();
+    TerminalFeed(s, "one" + At(23, 0) + "\x1bp" + "mode" + At(24, 0) + "\x1bq" + "msg");
+    std::string picture = TerminalPicture(s);
     ScreenPicture parsed;
     ASSERT_EQ(ParsePicture(picture, 25, 80, parsed), "");
     EXPECT_TRUE(parsed.has_reverse);
@@ -221,8 +231,8 @@ TEST(H19Picture, RoundTripAndDifferences)
     EXPECT_EQ(parsed.cursor_column, 3);
     EXPECT_EQ(ComparePicture(parsed, s), "");
 
-    H19Screen changed = s;
-    H19Feed(changed, At(0, 1) + "x");
+    TerminalScreen changed = s;
+    TerminalFeed(changed, At(0, 1) + "x");
     std::string report = ComparePicture(parsed, changed);
     EXPECT_NE(report.find("row 0 text"), std::string::npos);
     EXPECT_NE(report.find("cursor: expected 24 3, seen 0 2"), std::string::npos);
@@ -231,12 +241,12 @@ TEST(H19Picture, RoundTripAndDifferences)
     std::string text_only = picture.substr(0, 25 * 83) + "cursor 24 3\nbells 0\n";
     ASSERT_EQ(ParsePicture(text_only, 25, 80, parsed), "");
     EXPECT_FALSE(parsed.has_reverse);
-    H19Screen plain = s;
+    TerminalScreen plain = s;
     plain.reverse.assign(25, std::string(80, ' '));
     EXPECT_EQ(ComparePicture(parsed, plain), "");
 }
 
-TEST(H19Picture, MalformedFiles)
+TEST(TerminalPicture, MalformedFiles)
 {
     ScreenPicture p;
     std::string row = "|" + std::string(80, ' ') + "|\n";

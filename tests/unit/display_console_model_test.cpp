@@ -1,8 +1,9 @@
-// The screen image must always agree with what the console shows.  A
-// small model of each console (the H19 and an ECMA-48 terminal) reads
-// the bytes the drivers send; after each of many drawing operations,
-// chosen at random from a fixed seed, the model's screen is compared
-// cell by cell, reverse video included, with the image.
+// The screen image must always agree with what the console shows.  The
+// terminal model of the end-to-end runner, which the key fuzzer uses
+// too, reads the bytes the drivers send in the H19's dialect or the
+// ECMA-48 terminal's; after each of many drawing operations, chosen at
+// random from a fixed seed, the model's screen is compared cell by cell,
+// reverse video included, with the image.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,163 +18,16 @@
 #include "display/terminal_driver.h"
 #include "extended/variables.h"
 #include "platform/console.h"
-#include "tests/runner/ansi_model.h"
+#include "tests/runner/terminal_model.h"
 
 namespace {
 
-struct ModelCell {
-    char ch = ' ';
-    bool reverse = false;
-};
-
-// Just the part of the H19's language that its driver speaks.  The
-// ECMA-48 terminal's model is the end-to-end runner's, which the key
-// fuzzer uses too; its screen is copied into the same cells here.
-struct ConsoleModel {
-    bool h19;
-    int lines, columns;
-    std::vector<std::vector<ModelCell>> screen;
-    int row = 0, column = 0;
-    bool reverse = false;
-    bool inserting = false;   // H19 insert-character mode
-    std::string fault;        // the first thing a real console would do wrong
-    AnsiScreen ansi;
-
-    ConsoleModel(bool is_h19, int l, int c) : h19(is_h19), lines(l), columns(c)
-    {
-        screen.assign(lines, std::vector<ModelCell>(columns));
-        AnsiReset(ansi, lines, columns);
-    }
-
-    void Fault(const std::string& what)
-    {
-        if (fault.empty())
-            fault = what + " at (" + std::to_string(row) + "," + std::to_string(column) + ")";
-    }
-
-    void ClearRow(int r, int from)
-    {
-        for (int k = from; k < columns; k++)
-            screen[r][k] = ModelCell{};
-    }
-
-    // Rows first..last: remove row `at`, shift the rest up, blank at last.
-    void RemoveRow(int at, int last)
-    {
-        for (int r = at; r < last; r++)
-            screen[r] = screen[r + 1];
-        ClearRow(last, 0);
-    }
-
-    void OpenRow(int at, int last)
-    {
-        for (int r = last; r > at; r--)
-            screen[r] = screen[r - 1];
-        ClearRow(at, 0);
-    }
-
-    void Print(char ch)
-    {
-        if (column >= columns) {
-            Fault("write past the last column");
-            return;
-        }
-        if (row == 23 && column == 79)
-            Fault("write to the H19's scrolling cell");
-        if (inserting) {
-            for (int k = columns - 1; k > column; k--)
-                screen[row][k] = screen[row][k - 1];
-        }
-        screen[row][column] = ModelCell{ch, reverse};
-        column++;
-        if (column >= columns)
-            column = columns - 1;  // no wrap: the cursor stays in the last column
-    }
-
-    void Feed(const std::string& bytes)
-    {
-        if (!h19) {
-            FeedAnsi(bytes);
-            return;
-        }
-        size_t i = 0;
-        while (i < bytes.size()) {
-            char b = bytes[i++];
-            if (b == '\0')
-                continue;
-            if (b == '\b') {
-                if (column > 0)
-                    column--;
-                continue;
-            }
-            if (b == '\r') {
-                column = 0;
-                continue;
-            }
-            if (b == '\n') {
-                Fault("line feed");
-                continue;
-            }
-            if (b == '\a')
-                continue;
-            if (b != '\033') {
-                if (b < 32 || b == 127)
-                    Fault("control byte " + std::to_string(int(b)));
-                else
-                    Print(b);
-                continue;
-            }
-            i = H19Escape(bytes, i);
-        }
-    }
-
-    void FeedAnsi(const std::string& bytes)
-    {
-        AnsiFeed(ansi, bytes);
-        for (int r = 0; r < lines; r++)
-            for (int c = 0; c < columns; c++)
-                screen[r][c] = ModelCell{ansi.text[r][c], ansi.reverse[r][c] == '#'};
-        row = ansi.row;
-        column = ansi.column;
-        fault = ansi.fault;
-    }
-
-    size_t H19Escape(const std::string& bytes, size_t i)
-    {
-        char op = bytes[i++];
-        switch (op) {
-        case 'Y':
-            row = bytes[i] - 32;
-            column = bytes[i + 1] - 32;
-            return i + 2;
-        case 'H': row = column = 0; break;
-        case 'A': if (row > 0) row--; break;
-        case 'B': if (row < lines - 1) row++; break;
-        case 'C': if (column < columns - 1) column++; break;
-        case 'E':
-            for (int r = 0; r < lines; r++)
-                ClearRow(r, 0);
-            row = column = 0;
-            break;
-        case 'K': ClearRow(row, column); break;
-        case 'L': if (row < 24) OpenRow(row, 23); column = 0; break;
-        case 'M': if (row < 24) RemoveRow(row, 23); column = 0; break;
-        case 'N':
-            for (int k = column; k < columns - 1; k++)
-                screen[row][k] = screen[row][k + 1];
-            screen[row][columns - 1] = ModelCell{};
-            break;
-        case '@': inserting = true; break;
-        case 'O': inserting = false; break;
-        case 'p': reverse = true; break;
-        case 'q': reverse = false; break;
-        case 'x':
-        case 'y': return i + 1;
-        default: Fault(std::string("unknown ESC ") + op);
-        }
-        return i;
-    }
-};
+TerminalScreen Model(const char* type, int lines, int columns)
+{
+    TerminalScreen model;
+    TerminalReset(model, DialectOf(type), lines, columns);
+    return model;
+}
 
 std::string RandomText(std::mt19937& random)
 {
@@ -194,17 +48,18 @@ std::string RowText(int row)
     return text;
 }
 
-void CompareWithImage(const ConsoleModel& model, int step, const char* operation)
+void CompareWithImage(const TerminalScreen& model, int step, const char* operation)
 {
-    ASSERT_EQ(model.fault, "") << "step " << step << " " << operation;
-    for (int r = 0; r < model.lines; r++)
+    ASSERT_EQ(TerminalTrouble(model), "") << "step " << step << " " << operation;
+    for (int r = 0; r < model.rows; r++)
         for (int c = 0; c < model.columns; c++) {
             const Cell& cell = screen_image[r].cells[c];
-            const ModelCell& shown = model.screen[r][c];
-            ASSERT_TRUE(cell.ch == shown.ch && cell.reverse == shown.reverse)
+            char shown = model.text[r][c];
+            bool shown_reverse = model.reverse[r][c] == '#';
+            ASSERT_TRUE(cell.ch == shown && cell.reverse == shown_reverse)
                 << "step " << step << " " << operation << ": row " << r << " column " << c << " image '"
-                << cell.ch << "'" << (cell.reverse ? "r" : "") << " console '" << shown.ch << "'"
-                << (shown.reverse ? "r" : "");
+                << cell.ch << "'" << (cell.reverse ? "r" : "") << " console '" << shown << "'"
+                << (shown_reverse ? "r" : "");
         }
 }
 
@@ -215,12 +70,11 @@ void RunScenario(const char* type, int lines, int columns)
     internal_tabstop = 4;
     input_waiting = 0;
     ASSERT_TRUE(StartTerminal(type, lines, columns));
-    bool h19 = type[0] == 'h';
     terminal_ops.TermSetStandout(0);
     terminal_ops.TermSetInsertMode(0);
     ScreenInit();
-    ConsoleModel model(h19, screen_lines, screen_columns);
-    model.Feed(bytes);
+    TerminalScreen model = Model(type, screen_lines, screen_columns);
+    TerminalFeed(model, bytes);
     bytes.clear();
 
     std::mt19937 random(1234);
@@ -275,7 +129,7 @@ void RunScenario(const char* type, int lines, int columns)
             operation = "clear screen";
             ClearScreen();
         }
-        model.Feed(bytes);
+        TerminalFeed(model, bytes);
         bytes.clear();
         CompareWithImage(model, step, operation);
         if (::testing::Test::HasFatalFailure())
@@ -321,18 +175,16 @@ struct Shot {
 
 class BothDrivers : public DisplayTest {
 protected:
-    Shot Take(ConsoleModel& model)
+    Shot Take(TerminalScreen& model)
     {
-        model.Feed(bytes);
+        TerminalFeed(model, bytes);
         bytes.clear();
-        Shot shot{{}, model.row, model.column, model.fault};
-        for (const std::vector<ModelCell>& cells : model.screen) {
-            std::string text, video;
-            for (const ModelCell& cell : cells) {
-                text += cell.ch;
-                video += cell.reverse ? 'r' : '.';
-            }
-            shot.rows.push_back(text + "|" + video);
+        Shot shot{{}, model.row, model.column, TerminalTrouble(model)};
+        for (int r = 0; r < model.rows; r++) {
+            std::string video;
+            for (char mark : model.reverse[size_t(r)])
+                video += mark == '#' ? 'r' : '.';
+            shot.rows.push_back(model.text[size_t(r)] + "|" + video);
         }
         return shot;
     }
@@ -346,7 +198,7 @@ protected:
         term_state = TerminalState{};
         EXPECT_TRUE(StartTerminal(type, 25, 80));
         ScreenInit();
-        ConsoleModel model(type[0] == 'h', screen_lines, screen_columns);
+        TerminalScreen model = Model(type, screen_lines, screen_columns);
         while (current_window->next != current_window)
             DeleteWindow(current_window->next);
         current_window->shift = 0;

@@ -1,13 +1,16 @@
-// tests/runner/h19_model.cpp
-// The H19 console as the editor's driver relies on it: VT52 cursor
-// addressing, line and character insertion and deletion, reverse video
-// per cell and a 25th line outside the scrolling area.  Where the real
-// console's behaviour matters to the editor it is modelled exactly: the
-// cursor wraps after the last column and a wrap or line feed on the 24th
-// line scrolls rows 0..23, so a write the driver should have held back
-// shows on the screen as the damage it would do.
-#include "tests/runner/h19_model.h"
+// tests/runner/terminal_model.cpp
+// The two dialects as the editor's drivers rely on them.  The H19's:
+// VT52 cursor addressing, line and character insertion and deletion,
+// reverse video per cell and a 25th line outside the scrolling area,
+// with the console's wrap after the last column modelled exactly.  The
+// ANSI terminal's: cursor addressing and relative motion bounded by the
+// scrolling region, line insertion and deletion inside the region,
+// character insertion and deletion, clearing, and reverse video per
+// cell.  An escape sequence cut between two reads is kept in `pending`
+// until it is whole.
+#include "tests/runner/terminal_model.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -15,17 +18,7 @@ namespace {
 
 constexpr char escape = 0x1b;
 
-int LastWindowRow(const H19Screen& s)
-{
-    return s.rows - 2;
-}
-
-int MessageRow(const H19Screen& s)
-{
-    return s.rows - 1;
-}
-
-void BlankRow(H19Screen& s, int r, int from = 0)
+void BlankRow(TerminalScreen& s, int r, int from = 0)
 {
     for (int c = from; c < s.columns; c++) {
         s.text[r][c] = ' ';
@@ -33,8 +26,8 @@ void BlankRow(H19Screen& s, int r, int from = 0)
     }
 }
 
-// Rows first..last move up by one; last becomes blank.
-void RowsUp(H19Screen& s, int first, int last)
+// Rows first..last move up by one, row `first` going; last becomes blank.
+void RowsUp(TerminalScreen& s, int first, int last)
 {
     for (int r = first; r < last; r++) {
         s.text[r] = s.text[r + 1];
@@ -43,8 +36,8 @@ void RowsUp(H19Screen& s, int first, int last)
     BlankRow(s, last);
 }
 
-// Rows first..last move down by one; first becomes blank.
-void RowsDown(H19Screen& s, int first, int last)
+// Rows first..last move down by one, row `last` going; first becomes blank.
+void RowsDown(TerminalScreen& s, int first, int last)
 {
     for (int r = last; r > first; r--) {
         s.text[r] = s.text[r - 1];
@@ -53,7 +46,19 @@ void RowsDown(H19Screen& s, int first, int last)
     BlankRow(s, first);
 }
 
-void LineFeed(H19Screen& s)
+// The H19 dialect.
+
+int LastWindowRow(const TerminalScreen& s)
+{
+    return s.rows - 2;
+}
+
+int MessageRow(const TerminalScreen& s)
+{
+    return s.rows - 1;
+}
+
+void LineFeed(TerminalScreen& s)
 {
     if (s.row < LastWindowRow(s))
         s.row++;
@@ -64,7 +69,7 @@ void LineFeed(H19Screen& s)
         s.column = 0;
 }
 
-void PutCharacter(H19Screen& s, char c)
+void H19Put(TerminalScreen& s, char c)
 {
     std::string& text = s.text[s.row];
     std::string& reverse = s.reverse[s.row];
@@ -109,14 +114,14 @@ std::string Printable(std::string_view bytes)
     return out;
 }
 
-void Odd(H19Screen& s, std::string_view bytes)
+void Odd(TerminalScreen& s, std::string_view bytes)
 {
     // A runaway stream must not eat the memory of the runner.
     if (s.oddities.size() < 100)
         s.oddities.push_back(Printable(bytes));
 }
 
-void SetMode(H19Screen& s, char which, bool on)
+void SetMode(TerminalScreen& s, char which, bool on)
 {
     switch (which) {
     case '1':
@@ -139,7 +144,7 @@ void SetMode(H19Screen& s, char which, bool on)
 // ESC Y with its two address bytes: a row outside the screen leaves the
 // row alone and a column past the edge goes to the last one, as the
 // console does.
-void Address(H19Screen& s, unsigned char r, unsigned char c)
+void Address(TerminalScreen& s, unsigned char r, unsigned char c)
 {
     int row = int(r) - 32;
     int column = int(c) - 32;
@@ -151,7 +156,7 @@ void Address(H19Screen& s, unsigned char r, unsigned char c)
 }
 
 // The sequence in `pending` is complete when this returns true.
-bool Escape(H19Screen& s)
+bool H19Escape(TerminalScreen& s)
 {
     const std::string& p = s.pending;
     if (p.size() < 2)
@@ -161,6 +166,10 @@ bool Escape(H19Screen& s)
     case 'Y':
         if (p.size() < 4)
             return false;
+        // An address byte of DEL or above is no address at all: the
+        // console's treatment of it is not known, so it is not guessed.
+        if (static_cast<unsigned char>(p[2]) >= 127 || static_cast<unsigned char>(p[3]) >= 127)
+            Odd(s, p);
         Address(s, static_cast<unsigned char>(p[2]), static_cast<unsigned char>(p[3]));
         return true;
     case 'x':
@@ -250,29 +259,18 @@ bool Escape(H19Screen& s)
     }
 }
 
-}  // namespace
-
-void H19Reset(H19Screen& s, int rows, int columns)
-{
-    s = H19Screen{};
-    s.rows = rows;
-    s.columns = columns;
-    s.text.assign(size_t(rows), std::string(size_t(columns), ' '));
-    s.reverse.assign(size_t(rows), std::string(size_t(columns), ' '));
-}
-
-void H19Feed(H19Screen& s, std::string_view bytes)
+void H19Feed(TerminalScreen& s, std::string_view bytes)
 {
     for (char ch : bytes) {
         unsigned char b = static_cast<unsigned char>(ch);
         if (!s.pending.empty()) {
             s.pending += ch;
-            if (Escape(s))
+            if (H19Escape(s))
                 s.pending.clear();
             continue;
         }
         if (b >= 32 && b < 127) {
-            PutCharacter(s, ch);
+            H19Put(s, ch);
             continue;
         }
         switch (b) {
@@ -309,6 +307,249 @@ void H19Feed(H19Screen& s, std::string_view bytes)
     }
 }
 
+// The ANSI dialect.
+
+void Fault(TerminalScreen& s, const std::string& what)
+{
+    if (s.fault.empty())
+        s.fault = what + " at (" + std::to_string(s.row) + "," + std::to_string(s.column) + ")";
+}
+
+void AnsiPut(TerminalScreen& s, char ch)
+{
+    if (s.column >= s.columns) {
+        Fault(s, "write past the last column");
+        return;
+    }
+    s.text[s.row][s.column] = ch;
+    s.reverse[s.row][s.column] = s.reverse_video ? '#' : ' ';
+    s.column++;
+}
+
+// With a wrap pending the cursor stands on the last cell, which goes.
+void DeleteCharacters(TerminalScreen& s, int count)
+{
+    std::string& text = s.text[s.row];
+    std::string& reverse = s.reverse[s.row];
+    if (s.column >= s.columns) {
+        text.back() = ' ';
+        reverse.back() = ' ';
+        return;
+    }
+    for (int k = 0; k < count; k++) {
+        text.erase(text.begin() + s.column);
+        text.push_back(' ');
+        reverse.erase(reverse.begin() + s.column);
+        reverse.push_back(' ');
+    }
+}
+
+void InsertBlanks(TerminalScreen& s, int count)
+{
+    std::string& text = s.text[s.row];
+    std::string& reverse = s.reverse[s.row];
+    for (int k = 0; k < count && s.column < s.columns; k++) {
+        text.insert(text.begin() + s.column, ' ');
+        text.pop_back();
+        reverse.insert(reverse.begin() + s.column, ' ');
+        reverse.pop_back();
+    }
+}
+
+// A control sequence: ESC [, an optional '?', parameters separated by
+// ';', then the final byte.  An absent parameter is -1.
+struct Sequence {
+    bool is_private = false;
+    std::vector<int> parameters;
+    char final = 0;
+};
+
+// Whether `pending` holds a whole sequence; a malformed one is a fault
+// and ends there.
+bool AnsiComplete(TerminalScreen& s, Sequence& sequence)
+{
+    const std::string& p = s.pending;
+    if (p.size() < 2)
+        return false;
+    if (p[1] != '[') {
+        Fault(s, "ESC without [");
+        sequence.final = 0;
+        return true;
+    }
+    size_t i = 2;
+    if (i < p.size() && p[i] == '?') {
+        sequence.is_private = true;
+        i++;
+    }
+    int value = -1;
+    for (; i < p.size(); i++) {
+        char c = p[i];
+        if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : std::min(value, 100000) * 10) + (c - '0');
+        } else if (c == ';') {
+            sequence.parameters.push_back(value);
+            value = -1;
+        } else {
+            sequence.parameters.push_back(value);
+            sequence.final = c;
+            return true;
+        }
+    }
+    sequence.parameters.clear();
+    sequence.is_private = false;
+    return false;
+}
+
+void AnsiControl(TerminalScreen& s, const Sequence& q)
+{
+    const std::vector<int>& p = q.parameters;
+    // A parameter's count: absent and zero both mean one.
+    auto n = [&](size_t k) { return k < p.size() && p[k] > 0 ? p[k] : 1; };
+    bool in_region = s.row >= s.top && s.row <= s.bottom;
+    switch (q.final) {
+    case 'H':
+        s.row = std::min(n(0), s.rows) - 1;
+        s.column = std::min(n(1), s.columns) - 1;
+        break;
+    case 'A':
+        s.row = std::max(s.row - n(0), in_region ? s.top : 0);
+        break;
+    case 'B':
+        s.row = std::min(s.row + n(0), in_region ? s.bottom : s.rows - 1);
+        break;
+    case 'C':
+        s.column = std::min(s.column + n(0), s.columns - 1);
+        break;
+    case 'D':
+        s.column = std::max(s.column - n(0), 0);
+        break;
+    case 'J':
+        for (int r = 0; r < s.rows; r++)
+            BlankRow(s, r);
+        break;
+    case 'K':
+        if (s.column < s.columns)
+            BlankRow(s, s.row, s.column);
+        break;
+    case 'L':
+        if (in_region)
+            for (int k = 0; k < std::min(n(0), s.rows); k++)
+                RowsDown(s, s.row, s.bottom);
+        s.column = 0;
+        break;
+    case 'M':
+        if (in_region)
+            for (int k = 0; k < std::min(n(0), s.rows); k++)
+                RowsUp(s, s.row, s.bottom);
+        s.column = 0;
+        break;
+    case 'P':
+        DeleteCharacters(s, std::min(n(0), s.columns));
+        break;
+    case '@':
+        InsertBlanks(s, std::min(n(0), s.columns));
+        break;
+    case 'm':
+        s.reverse_video = p[0] == 7;
+        break;
+    case 'r':
+        s.top = p.size() > 0 && p[0] > 0 ? std::min(p[0], s.rows) - 1 : 0;
+        s.bottom = p.size() > 1 && p[1] > 0 ? std::min(p[1], s.rows) - 1 : s.rows - 1;
+        s.row = 0;
+        s.column = 0;
+        break;
+    case 'h':
+    case 'l':
+        // The alternate screen and the like change nothing drawn; the
+        // insertion mode would, and the driver never asks for it.
+        if (q.final == 'h' && !q.is_private && p[0] == 4)
+            Fault(s, "insert mode");
+        break;
+    default:
+        Fault(s, std::string("unknown CSI ") + q.final);
+        break;
+    }
+}
+
+void AnsiFeed(TerminalScreen& s, std::string_view bytes)
+{
+    for (char ch : bytes) {
+        unsigned char b = static_cast<unsigned char>(ch);
+        if (!s.pending.empty()) {
+            s.pending += ch;
+            Sequence sequence;
+            if (AnsiComplete(s, sequence)) {
+                if (sequence.final != 0)
+                    AnsiControl(s, sequence);
+                s.pending.clear();
+            }
+            continue;
+        }
+        switch (b) {
+        case 0:  // padding
+            break;
+        case '\a':
+            s.bells++;
+            break;
+        case '\b':
+            if (s.column > 0)
+                s.column--;
+            break;
+        case '\r':
+            s.column = 0;
+            break;
+        case '\n':
+            // The driver moves by addresses; a line feed would scroll
+            // the region at its bottom.
+            Fault(s, "line feed");
+            break;
+        case escape:
+            s.pending = ch;
+            break;
+        default:
+            if (b < 32 || b >= 127)
+                Fault(s, "control byte " + std::to_string(int(b)));
+            else
+                AnsiPut(s, ch);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+Dialect DialectOf(std::string_view terminal_type)
+{
+    return terminal_type.substr(0, 3) == "h19" ? Dialect::H19 : Dialect::Ansi;
+}
+
+void TerminalReset(TerminalScreen& s, Dialect dialect, int rows, int columns)
+{
+    s = TerminalScreen{};
+    s.dialect = dialect;
+    s.rows = rows;
+    s.columns = columns;
+    s.bottom = rows - 1;
+    s.text.assign(size_t(rows), std::string(size_t(columns), ' '));
+    s.reverse.assign(size_t(rows), std::string(size_t(columns), ' '));
+}
+
+void TerminalFeed(TerminalScreen& s, std::string_view bytes)
+{
+    if (s.dialect == Dialect::H19)
+        H19Feed(s, bytes);
+    else
+        AnsiFeed(s, bytes);
+}
+
+std::string TerminalTrouble(const TerminalScreen& s)
+{
+    std::string out = s.fault;
+    for (const std::string& odd : s.oddities)
+        out += (out.empty() ? "bytes the H19 does not know: " : ", ") + odd;
+    return out;
+}
+
 std::string PictureOf(const std::vector<std::string>& text, const std::vector<std::string>& reverse, int row,
                       int column)
 {
@@ -322,7 +563,7 @@ std::string PictureOf(const std::vector<std::string>& text, const std::vector<st
     return out;
 }
 
-std::string H19Picture(const H19Screen& s)
+std::string TerminalPicture(const TerminalScreen& s)
 {
     return PictureOf(s.text, s.reverse, s.row, s.column);
 }
@@ -381,7 +622,7 @@ std::string ParsePicture(const std::string& file, int rows, int columns, ScreenP
     return "";
 }
 
-std::string ComparePicture(const ScreenPicture& expected, const H19Screen& seen)
+std::string ComparePicture(const ScreenPicture& expected, const TerminalScreen& seen)
 {
     std::string out;
     for (int r = 0; r < seen.rows; r++) {
