@@ -219,6 +219,78 @@ TEST(AnsiModel, WhatARealTerminalWouldGetWrongIsAFault)
     }
 }
 
+// The parts of each dialect the drivers lean on, from a screen whose
+// rows hold the letters A, B, C...: the H19 at 80 by 25, the ANSI
+// terminal at 20 by 10.
+TEST(TerminalModel, EachDialectScrollsInsertsAndMeetsTheLastCell)
+{
+    auto Csi = [](const std::string& rest) { return "\x1b[" + rest; };
+    auto Row = [](const std::string& start, size_t at, char last) {
+        std::string r = start + std::string(at - start.size(), ' ');
+        return r + last;
+    };
+    struct {
+        const char* what;
+        Dialect dialect;
+        std::string bytes;
+        std::vector<std::pair<int, std::string>> rows;  // row, its text without trailing blanks
+        int row, column;
+        std::string trouble;
+    } cases[] = {
+        {"a line feed on the 24th line scrolls the window rows", Dialect::H19, At(23, 0) + "\n",
+         {{0, "B"}, {22, "X"}, {23, ""}, {24, "Y"}}, 23, 0, ""},
+        {"a line inserted", Dialect::H19, At(2, 3) + "\x1bL", {{2, ""}, {3, "C"}, {23, "W"}, {24, "Y"}}, 2, 0, ""},
+        {"a line deleted", Dialect::H19, At(2, 3) + "\x1bM", {{2, "D"}, {22, "X"}, {23, ""}, {24, "Y"}}, 2, 0,
+         ""},
+        {"a line inserted on the 25th blanks just it", Dialect::H19, At(24, 4) + "\x1bL", {{23, "X"}, {24, ""}},
+         24, 0, ""},
+        {"characters inserted", Dialect::H19, At(1, 0) + "\x1b@xy\x1bO", {{1, "xyB"}}, 1, 2, ""},
+        {"insertion pushes the last column off", Dialect::H19, At(1, 79) + "Q" + At(1, 0) + "\x1b@x\x1bO",
+         {{1, "xB"}}, 1, 1, ""},
+        {"the last cell of the 24th line scrolls", Dialect::H19, At(23, 79) + "z",
+         {{0, "B"}, {22, Row("X", 79, 'z')}, {23, ""}, {24, "Y"}}, 23, 0, ""},
+        {"the last cell of the 25th line keeps the cursor", Dialect::H19, At(24, 79) + "zq",
+         {{24, Row("Y", 79, 'q')}}, 24, 79, ""},
+        {"the last cell of another row wraps", Dialect::H19, At(3, 79) + "ab", {{3, Row("D", 79, 'a')}, {4, "b"}},
+         4, 1, ""},
+        {"lines inserted inside the region", Dialect::Ansi, Csi("2;8r") + Csi("3;1H") + Csi("L"),
+         {{1, "B"}, {2, ""}, {3, "C"}, {7, "G"}, {8, "I"}, {9, "J"}}, 2, 0, ""},
+        {"lines deleted inside the region", Dialect::Ansi, Csi("2;8r") + Csi("3;1H") + Csi("2M"),
+         {{2, "E"}, {5, "H"}, {6, ""}, {7, ""}, {8, "I"}}, 2, 0, ""},
+        {"a line inserted below the region changes nothing", Dialect::Ansi,
+         Csi("2;8r") + Csi("10;1H") + Csi("L"), {{8, "I"}, {9, "J"}}, 9, 0, ""},
+        {"the cursor goes up no further than the region's top", Dialect::Ansi,
+         Csi("2;8r") + Csi("3;5H") + Csi("5A"), {}, 1, 4, ""},
+        {"blanks inserted", Dialect::Ansi, Csi("2;1H") + Csi("2@") + "xy", {{1, "xyB"}}, 1, 2, ""},
+        {"insertion pushes the last column off", Dialect::Ansi, Csi("2;20HQ") + Csi("2;1H") + Csi("@"),
+         {{1, " B"}}, 1, 0, ""},
+        {"the last cell leaves the cursor past it", Dialect::Ansi, Csi("2;20Hz"), {{1, Row("B", 19, 'z')}}, 1,
+         20, ""},
+        {"a write past the last cell is a fault", Dialect::Ansi, Csi("2;20Hzq"), {{1, Row("B", 19, 'z')}}, 1, 20,
+         "write past the last column at (1,20)"},
+        {"a deletion with the wrap pending takes the last cell", Dialect::Ansi, Csi("2;20Hz") + Csi("P"),
+         {{1, "B"}}, 1, 20, ""},
+    };
+    for (const auto& c : cases) {
+        TerminalScreen s;
+        if (c.dialect == Dialect::H19) {
+            s = Started();
+            for (int r = 0; r < 25; r++)
+                TerminalFeed(s, At(r, 0) + char('A' + r));
+        } else {
+            TerminalReset(s, Dialect::Ansi, 10, 20);
+            for (int r = 0; r < 10; r++)
+                TerminalFeed(s, Csi(std::to_string(r + 1) + ";1H") + char('A' + r));
+        }
+        TerminalFeed(s, c.bytes);
+        for (const auto& [row, text] : c.rows)
+            EXPECT_EQ(Trimmed(s.text[size_t(row)]), text) << c.what << ": row " << row;
+        EXPECT_EQ(s.row, c.row) << c.what;
+        EXPECT_EQ(s.column, c.column) << c.what;
+        EXPECT_EQ(TerminalTrouble(s), c.trouble) << c.what;
+    }
+}
+
 TEST(TerminalPicture, RoundTripAndDifferences)
 {
     TerminalScreen s = Started();
