@@ -161,6 +161,10 @@ bool Escape(H19Screen& s)
     case 'Y':
         if (p.size() < 4)
             return false;
+        // An address byte of DEL or above is no address at all: the
+        // console's treatment of it is not known, so it is not guessed.
+        if (static_cast<unsigned char>(p[2]) >= 127 || static_cast<unsigned char>(p[3]) >= 127)
+            Odd(s, p);
         Address(s, static_cast<unsigned char>(p[2]), static_cast<unsigned char>(p[3]));
         return true;
     case 'x':

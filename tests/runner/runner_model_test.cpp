@@ -159,6 +159,17 @@ TEST(H19Model, PaddingBellsAndStrangers)
     EXPECT_EQ(s.oddities[1], "01");
 }
 
+TEST(H19Model, AnAddressByteOfDelOrAboveIsNoAddress)
+{
+    H19Screen s = Started();
+    H19Feed(s, At(3, 94));
+    EXPECT_TRUE(s.oddities.empty()) << "column 94 is past the edge, but its byte is an address";
+    H19Feed(s, std::string("\x1bY\x25\x7f") + "\x1bY\x80\x20");
+    ASSERT_EQ(s.oddities.size(), 2u);
+    EXPECT_EQ(s.oddities[0], "ESC Y % 7F");
+    EXPECT_EQ(s.oddities[1], "ESC Y 80 20");
+}
+
 TEST(H19Model, SequencesSplitAcrossReads)
 {
     H19Screen s = Started();
