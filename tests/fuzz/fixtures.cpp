@@ -75,6 +75,9 @@ const std::vector<Fixture>& Fixtures()
 {
     static const std::vector<Fixture> fixtures = {
         {"short.txt", "alpha\nbeta\ngamma delta\n\nepsilon zeta\n"},
+        // Fewer lines than any window has rows, so a page forward or a
+        // count of lines runs off its end.
+        {"three.txt", "one\ntwo\nthree\n"},
         // Lines ending just before, at and after the edges of the screens
         // the fuzzer uses (20, 40, 80 and 132 columns), and far past them.
         {"long.txt", Lines({19, 20, 21, 39, 40, 41, 79, 80, 81, 131, 132, 133, 200, 5, 300})},

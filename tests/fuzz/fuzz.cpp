@@ -175,60 +175,59 @@ void KeepAsCase(const fs::path& dir, const Sequence& s, const TrialResult& resul
     std::ofstream(dir / "failure") << f.kind << "\n" << f.detail << f.evidence;
 }
 
-class Run {
-public:
-    explicit Run(const Options& o) : options_(o)
+// The whole run: its sequences one after another, and the tally.
+struct Run {
+    struct Kind {
+        long count = 0;
+        long first = 0;     // the sequence it was first seen in
+        std::string kept;   // where that one was kept
+    };
+    const Options& options;
+    TrialOptions trial;
+    long passed = 0;
+    long failed = 0;
+    std::map<std::string, Kind> kinds;
+
+    explicit Run(const Options& o) : options(o)
     {
-        trial_.program = o.program;
-        trial_.hang_seconds = o.hang_seconds;
-        trial_.end_seconds = o.end_seconds;
+        trial.program = o.program;
+        trial.hang_seconds = o.hang_seconds;
+        trial.end_seconds = o.end_seconds;
     }
 
     int Main()
     {
         const Clock::time_point start = Clock::now();
-        long first = options_.only >= 0 ? options_.only : 0;
+        long first = options.only >= 0 ? options.only : 0;
         for (long index = first;; index++) {
-            if (options_.only >= 0 && index > options_.only)
+            if (options.only >= 0 && index > options.only)
                 break;
-            if (options_.count >= 0 && index >= options_.count)
+            if (options.count >= 0 && index >= options.count)
                 break;
-            if (options_.seconds >= 0 && std::chrono::duration<double>(Clock::now() - start).count() >= options_.seconds)
+            if (options.seconds >= 0 && std::chrono::duration<double>(Clock::now() - start).count() >= options.seconds)
                 break;
-            RunOne(MakeSequence(options_.seed, index));
+            RunOne(MakeSequence(options.seed, index));
         }
         Summary();
-        return failed_ == 0 ? 0 : 1;
+        return failed == 0 ? 0 : 1;
     }
-
-private:
-    const Options& options_;
-    TrialOptions trial_;
-    long passed_ = 0;
-    long failed_ = 0;
-    struct Kind {
-        long count = 0;
-        long first = 0;
-        std::string kept;
-    };
-    std::map<std::string, Kind> kinds_;
 
     void RunOne(const Sequence& s)
     {
-        TrialResult result = RunTrial(s, trial_);
+        TrialResult result = RunTrial(s, trial);
         if (result.failures.empty()) {
-            passed_++;
+            passed++;
             return;
         }
-        failed_++;
+        failed++;
         const Failure& f = result.failures.front();
-        std::cout << "sequence " << s.index << " (seed " << options_.seed << ") FAILED: " << f.kind << "\n"
+        std::cout << "sequence " << s.index << " (seed " << options.seed << ") FAILED: " << f.kind << "\n"
                   << "  terminal " << DescribeTerminal(s.terminal) << ", command line: " << CommandLine(s) << "\n"
                   << Indented(f.detail, "  ");
-        Kind& kind = kinds_[f.kind];
+        Kind& kind = kinds[f.kind];
         if (kind.count++ == 0)
             kind.first = s.index;
-        else if (!options_.minimise_repeats) {
+        else if (!options.minimise_repeats) {
             std::cout << "  as sequence " << kind.first << " above; not minimised again (\"--only " << s.index
                       << "\" replays it)\n\n";
             return;
@@ -244,10 +243,10 @@ private:
     {
         const std::string kind = first.failures.front().kind;
         fs::path dir;
-        TrialOptions each = trial_;
+        TrialOptions each = trial;
         std::error_code ignored;
-        if (!options_.keep.empty()) {
-            dir = fs::path(options_.keep) / ("sequence-" + std::to_string(s.index) + "-" + Slug(kind));
+        if (!options.keep.empty()) {
+            dir = fs::path(options.keep) / ("sequence-" + std::to_string(s.index) + "-" + Slug(kind));
             fs::remove_all(dir, ignored);
             each.keep = (dir / "try").string();
         }
@@ -257,7 +256,7 @@ private:
         TrialResult smallest = first;
         const Clock::time_point start = Clock::now();
         auto still_fails = [&](const std::vector<Unit>& units) {
-            if (std::chrono::duration<double>(Clock::now() - start).count() >= options_.minimise_seconds)
+            if (std::chrono::duration<double>(Clock::now() - start).count() >= options.minimise_seconds)
                 return false;
             Sequence candidate = s;
             candidate.units = units;
@@ -274,7 +273,7 @@ private:
         size_t units = s.units.size();
         int runs = 1;
         if (still_fails(s.units)) {
-            Minimised m = Minimise(s.units, still_fails, options_.minimise_runs);
+            Minimised m = Minimise(s.units, still_fails, options.minimise_runs);
             units = m.units.size();
             runs += m.runs;
         } else {
@@ -298,16 +297,16 @@ private:
 
     void Summary()
     {
-        if (!kinds_.empty()) {
+        if (!kinds.empty()) {
             std::cout << "failures by kind:\n";
-            for (const auto& [name, kind] : kinds_) {
+            for (const auto& [name, kind] : kinds) {
                 std::cout << "  " << kind.count << " x " << name << " (first: sequence " << kind.first;
                 if (!kind.kept.empty())
                     std::cout << ", kept in " << kind.kept;
                 std::cout << ")\n";
             }
         }
-        std::cout << passed_ << " passed, " << failed_ << " failed\n";
+        std::cout << passed << " passed, " << failed << " failed\n";
     }
 };
 

@@ -44,6 +44,11 @@ const std::string main_keys = {
 // The motion and deletion keys cheap enough to repeat hundreds of times.
 const std::string cheap_keys = {Ctrl('F'), Ctrl('B'), Ctrl('N'), Ctrl('P'), Ctrl('D'), del, ret};
 
+// The keys a count changes most: paging and scrolling by lines (which
+// run off the end of a short buffer), killing and yanking lines.
+const std::string counted_keys = {Ctrl('V'), Ctrl('Z'), Ctrl('N'), Ctrl('P'), Ctrl('K'), Ctrl('Y'), del,
+                                  Ctrl('D'), Ctrl('O'), ret};
+
 // After ESC: the bound keys (letters in either case), less X and the
 // count's digits and minus, which have their own places.
 const std::string escape_keys = {
@@ -162,9 +167,11 @@ std::string Answer(Random& random, const std::string& usual)
         // Nothing: the default, or "No default".
     } else if (kind < 95) {
         // Past the message line's last column, or past the longest
-        // answer a question takes.
+        // answer a question takes, and moving about in it.
         for (int i = random.Pick(30, 140); i > 0; i--)
             answer += OneOf(random, text_characters);
+        for (int i = random.Pick(0, 3); i > 0; i--)
+            answer += AnswerEdit(random);
     } else {
         for (int i = random.Pick(1, 4); i > 0; i--)
             answer += AnswerEdit(random);
@@ -253,9 +260,14 @@ std::string CountedCommand(Random& random)
         return count + key;
     }
     std::string command;
-    do
-        command = Command(random, true);
-    while (IsDigit(command[0]));
+    if (random.Chance(40))
+        command = std::string(1, OneOf(random, counted_keys));
+    else if (random.Chance(15))
+        command = std::string(1, esc) + OneOf(random, std::string("VZ<>"));
+    else
+        do
+            command = Command(random, true);
+        while (IsDigit(command[0]));
     return Count(random) + command;
 }
 

@@ -114,51 +114,50 @@ std::vector<std::string> EmergencyFilesReported(const std::string& output)
     return names;
 }
 
-class Trial {
-public:
-    Trial(const Sequence& sequence, const TrialOptions& options) : sequence_(sequence), options_(options) {}
+// One run's state; its steps return false once the run has failed.
+struct Trial {
+    const Sequence& sequence;
+    const TrialOptions& options;
+    RunDirectory dir;
+    EditorProcess editor;
+    TrialResult result;
+
+    Trial(const Sequence& s, const TrialOptions& o) : sequence(s), options(o) {}
 
     TrialResult Run()
     {
-        if (!dir_.error.empty()) {
-            Fail("the fuzzer could not set up its directory", dir_.error);
-            return result_;
+        if (!dir.error.empty()) {
+            Fail("the fuzzer could not set up its directory", dir.error);
+            return result;
         }
         StartRequest start;
-        start.program = options_.program;
-        start.args = sequence_.args;
-        start.directory = dir_.work.string();
-        start.term = sequence_.terminal.type;
-        start.rows = sequence_.terminal.rows;
-        start.columns = sequence_.terminal.columns;
-        start.environment = {"HOME=" + dir_.home.string(), "TMPDIR=" + dir_.temporary.string()};
-        if (std::string why = StartEditor(start, editor_); !why.empty()) {
+        start.program = options.program;
+        start.args = sequence.args;
+        start.directory = dir.work.string();
+        start.term = sequence.terminal.type;
+        start.rows = sequence.terminal.rows;
+        start.columns = sequence.terminal.columns;
+        start.environment = {"HOME=" + dir.home.string(), "TMPDIR=" + dir.temporary.string()};
+        if (std::string why = StartEditor(start, editor); !why.empty()) {
             Fail("the editor could not start", why);
-            return result_;
+            return result;
         }
         if (Idle("before the first key") && PlayUnits() && Idle("after the last key") && WriteTwice() && End())
             CheckLeftovers(true);
-        if (!editor_.exited)
-            KillEditor(editor_);
+        if (!editor.exited)
+            KillEditor(editor);
         // However the run ended, a sanitizer report is what it is about.
-        SanitizerReport report = FindSanitizerReport(editor_.output);
+        SanitizerReport report = FindSanitizerReport(editor.output);
         if (report.found)
-            result_.failures.insert(result_.failures.begin(), {"sanitizer: " + report.kind, report.lines, ""});
-        result_.output = editor_.output;
+            result.failures.insert(result.failures.begin(), {"sanitizer: " + report.kind, report.lines, ""});
+        result.output = editor.output;
         Keep();
-        return result_;
+        return result;
     }
-
-private:
-    const Sequence& sequence_;
-    const TrialOptions& options_;
-    RunDirectory dir_;
-    EditorProcess editor_;
-    TrialResult result_;
 
     bool Fail(const std::string& kind, const std::string& detail, const std::string& evidence = "")
     {
-        result_.failures.push_back({kind, detail, evidence});
+        result.failures.push_back({kind, detail, evidence});
         return false;
     }
 
@@ -166,16 +165,16 @@ private:
 
     std::string MessageLine() const
     {
-        Shot shot = TakeShot(editor_);
+        Shot shot = TakeShot(editor);
         return shot.text.empty() ? "" : Trimmed(shot.text.back());
     }
 
     bool Type(const std::string& keys)
     {
-        result_.played.push_back({UnitKeys, keys});
-        if (editor_.exited)
+        result.played.push_back({UnitKeys, keys});
+        if (editor.exited)
             return Ended("with keys left to type");
-        if (!TypeBytes(editor_, keys, Deadline(options_.hang_seconds)))
+        if (!TypeBytes(editor, keys, Deadline(options.hang_seconds)))
             return Hang("while keys were typed");
         return true;
     }
@@ -183,9 +182,9 @@ private:
     // `recorded`: the wait is the sequence's own, not one inside a check.
     bool Idle(const char* when, bool recorded = true)
     {
-        if (recorded && !result_.played.empty() && result_.played.back().kind == UnitKeys)
-            result_.played.push_back({UnitWait, ""});
-        switch (WaitForIdle(editor_, Deadline(options_.hang_seconds))) {
+        if (recorded && !result.played.empty() && result.played.back().kind == UnitKeys)
+            result.played.push_back({UnitWait, ""});
+        switch (WaitForIdle(editor, Deadline(options.hang_seconds))) {
         case WaitIdleReached:
             return true;
         case WaitExited:
@@ -198,7 +197,7 @@ private:
 
     bool Ended(const char* when)
     {
-        return Fail("the editor ended (" + DescribeStatus(editor_) + ")",
+        return Fail("the editor ended (" + DescribeStatus(editor) + ")",
                     std::string("it ended ") + when + "; the message line shows |" + MessageLine() + "|");
     }
 
@@ -207,22 +206,22 @@ private:
     // takes the swap file with it.
     bool Hang(const char* when)
     {
-        std::string detail = "no idle report within " + std::to_string(options_.hang_seconds) + " s " + when +
-                             " (typed " + std::to_string(editor_.sent) + " bytes, the editor last reported " +
-                             std::to_string(editor_.reported) + ")\n";
-        size_t output_before = editor_.output.size();
-        kill(editor_.pid, SIGTERM);
-        if (!WaitForExit(editor_, Deadline(options_.end_seconds))) {
-            KillEditor(editor_);
+        std::string detail = "no idle report within " + std::to_string(options.hang_seconds) + " s " + when +
+                             " (typed " + std::to_string(editor.sent) + " bytes, the editor last reported " +
+                             std::to_string(editor.reported) + ")\n";
+        size_t output_before = editor.output.size();
+        kill(editor.pid, SIGTERM);
+        if (!WaitForExit(editor, Deadline(options.end_seconds))) {
+            KillEditor(editor);
             return Fail("hang; SIGTERM did not end it", detail + "SIGTERM did not end it within " +
-                                                            std::to_string(options_.end_seconds) + " s: killed\n");
+                                                            std::to_string(options.end_seconds) + " s: killed\n");
         }
-        if (ExitStatus(editor_) != 255)
-            detail += "after SIGTERM: " + DescribeStatus(editor_) + ", not the failure exit's 255\n";
-        if (editor_.output.find(failure_exit_text, output_before) == std::string::npos)
+        if (ExitStatus(editor) != 255)
+            detail += "after SIGTERM: " + DescribeStatus(editor) + ", not the failure exit's 255\n";
+        if (editor.output.find(failure_exit_text, output_before) == std::string::npos)
             detail += "after SIGTERM the failure exit did not write the modified buffers\n";
-        for (const std::string& name : EmergencyFilesReported(editor_.output.substr(output_before)))
-            if (!fs::exists(dir_.work / name) && !fs::exists(dir_.home / name))
+        for (const std::string& name : EmergencyFilesReported(editor.output.substr(output_before)))
+            if (!fs::exists(dir.work / name) && !fs::exists(dir.home / name))
                 detail += "the failure exit reported writing \"" + name + "\", which is not there\n";
         Fail("hang", detail);
         CheckLeftovers(false);
@@ -231,7 +230,7 @@ private:
 
     bool PlayUnits()
     {
-        for (const Unit& unit : sequence_.units) {
+        for (const Unit& unit : sequence.units) {
             bool ok = true;
             switch (unit.kind) {
             case UnitKeys:
@@ -263,20 +262,20 @@ private:
     // same state draws.  The keys of the check are part of the sequence.
     bool CheckRedraw()
     {
-        result_.played.push_back({UnitCheck, ""});
-        bool ok = !editor_.exited && TypeBytes(editor_, closing_keys, Deadline(options_.hang_seconds));
+        result.played.push_back({UnitCheck, ""});
+        bool ok = !editor.exited && TypeBytes(editor, closing_keys, Deadline(options.hang_seconds));
         if (!ok)
-            return editor_.exited ? Ended("before a check") : Hang("while a check's keys were typed");
+            return editor.exited ? Ended("before a check") : Hang("while a check's keys were typed");
         if (!Idle("at a check", false))
             return false;
-        Shot before = TakeShot(editor_);
+        Shot before = TakeShot(editor);
         if (TerminalFault(before))
             return false;
-        if (!TypeBytes(editor_, redraw_keys, Deadline(options_.hang_seconds)))
+        if (!TypeBytes(editor, redraw_keys, Deadline(options.hang_seconds)))
             return Hang("while ESC C-L was typed");
         if (!Idle("after ESC C-L", false))
             return false;
-        Shot after = TakeShot(editor_);
+        Shot after = TakeShot(editor);
         if (TerminalFault(after))
             return false;
         std::string differences = ShotDifferences(before, after);
@@ -291,12 +290,12 @@ private:
     bool WriteNamed(const char* name)
     {
         std::error_code ignored;
-        fs::remove(dir_.work / name, ignored);
+        fs::remove(dir.work / name, ignored);
         if (!Type(std::string("\x18\x17") + name + "\r") || !Idle("after C-X C-W"))
             return false;
-        if (!fs::exists(dir_.work / name) && (!Type("y\r") || !Idle("after answering y")))
+        if (!fs::exists(dir.work / name) && (!Type("y\r") || !Idle("after answering y")))
             return false;
-        if (!fs::exists(dir_.work / name))
+        if (!fs::exists(dir.work / name))
             return Fail("C-X C-W wrote no file", std::string("C-X C-W ") + name +
                                                      " wrote nothing; the message line shows |" + MessageLine() + "|");
         return true;
@@ -307,8 +306,8 @@ private:
         if (!Type(closing_keys) || !Idle("before the end") || !WriteNamed(scratch_a) || !WriteNamed(scratch_b))
             return false;
         std::string a, b;
-        ReadWhole(dir_.work / scratch_a, a);
-        ReadWhole(dir_.work / scratch_b, b);
+        ReadWhole(dir.work / scratch_a, a);
+        ReadWhole(dir.work / scratch_b, b);
         if (a == b)
             return true;
         size_t at = 0;
@@ -322,27 +321,27 @@ private:
     // C-X C-C, and y if it asks about modified buffers.
     bool End()
     {
-        Shot last = TakeShot(editor_);
+        Shot last = TakeShot(editor);
         if (TerminalFault(last))
             return false;
-        result_.played.push_back({UnitKeys, "\x18\x03"});
-        if (!TypeBytes(editor_, "\x18\x03", Deadline(options_.hang_seconds)))
+        result.played.push_back({UnitKeys, "\x18\x03"});
+        if (!TypeBytes(editor, "\x18\x03", Deadline(options.hang_seconds)))
             return Hang("while C-X C-C was typed");
-        WaitResult waited = WaitForIdle(editor_, Deadline(options_.hang_seconds));
+        WaitResult waited = WaitForIdle(editor, Deadline(options.hang_seconds));
         if (waited == WaitTimedOut)
             return Hang("after C-X C-C");
         if (waited == WaitIdleReached) {
-            result_.played.push_back({UnitWait, ""});
-            result_.played.push_back({UnitKeys, "y\r"});
-            TypeBytes(editor_, "y\r", Deadline(options_.hang_seconds));
+            result.played.push_back({UnitWait, ""});
+            result.played.push_back({UnitKeys, "y\r"});
+            TypeBytes(editor, "y\r", Deadline(options.hang_seconds));
         }
-        if (!WaitForExit(editor_, Deadline(options_.end_seconds))) {
+        if (!WaitForExit(editor, Deadline(options.end_seconds))) {
             Fail("C-X C-C did not end the editor", "the message line shows |" + MessageLine() + "|");
-            KillEditor(editor_);
+            KillEditor(editor);
             return false;
         }
-        if (ExitStatus(editor_) != 0)
-            return Fail("C-X C-C ended with " + DescribeStatus(editor_), "");
+        if (ExitStatus(editor) != 0)
+            return Fail("C-X C-C ended with " + DescribeStatus(editor), "");
         return true;
     }
 
@@ -350,27 +349,27 @@ private:
     // (after a normal end) nothing in its home either.
     void CheckLeftovers(bool normal_end)
     {
-        if (fs::exists(dir_.work / swap_name))
+        if (fs::exists(dir.work / swap_name))
             Fail("mirlswap is left after the editor ended", "");
-        if (std::string left = dir_.Leftovers(dir_.temporary); !left.empty())
+        if (std::string left = dir.Leftovers(dir.temporary); !left.empty())
             Fail("files are left in the temporary directory", left);
-        if (std::string left = dir_.Leftovers(dir_.home); normal_end && !left.empty())
+        if (std::string left = dir.Leftovers(dir.home); normal_end && !left.empty())
             Fail("files are left in the home directory", left);
     }
 
     void Keep()
     {
-        if (options_.keep.empty())
+        if (options.keep.empty())
             return;
         std::error_code ignored;
-        fs::remove_all(options_.keep, ignored);
-        fs::create_directories(options_.keep, ignored);
+        fs::remove_all(options.keep, ignored);
+        fs::create_directories(options.keep, ignored);
         // The FIFO and the unreadable file are left out: neither copies.
-        for (const auto& entry : fs::directory_iterator(dir_.work, ignored))
+        for (const auto& entry : fs::directory_iterator(dir.work, ignored))
             if (entry.is_regular_file() || entry.is_directory())
-                fs::copy(entry.path(), fs::path(options_.keep) / entry.path().filename(),
+                fs::copy(entry.path(), fs::path(options.keep) / entry.path().filename(),
                          fs::copy_options::recursive, ignored);
-        std::ofstream(fs::path(options_.keep) / "output", std::ios::binary) << editor_.output;
+        std::ofstream(fs::path(options.keep) / "output", std::ios::binary) << editor.output;
     }
 };
 
