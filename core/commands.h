@@ -62,7 +62,7 @@ void QuoteChar();                       // quote-char
 void ReplaceChar();                     // replace-char
 void SelfInsert();                      // self-insert
 
-// edit/indent.cpp (next batch)
+// edit/indent.cpp (not built yet)
 void BraceMagic();                      // brace-magic
 void CTab();                            // c-tab
 void ParenFlash();                      // paren-flash
@@ -99,7 +99,7 @@ void GotoLine();                        // goto-line
 void NextLine();                        // next-line
 void PreviousLine();                    // previous-line
 
-// edit/words.cpp (next batch)
+// edit/words.cpp (not built yet)
 void BackwardParen();                   // backward-paren
 void CaseRegionLower();                 // case-region-lower
 void CaseRegionUpper();                 // case-region-upper
@@ -111,13 +111,13 @@ void JustifyParagraph();                // justify-paragraph
 void StringLength();                    // string-length
 void TransposeChars();                  // transpose-chars
 
-// search/search_commands.cpp (next batch)
+// search/search_commands.cpp (not built yet)
 void QueryReplaceSearch();              // query-replace-search
 void ReplaceSearch();                   // replace-search
 void SearchForward();                   // search-forward
 void SearchReverse();                   // search-reverse
 
-// search/search_commands.cpp (next batch)
+// search/search_commands.cpp (not built yet)
 void ISearchForward();                  // i-search-forward
 void ISearchReverse();                  // i-search-reverse
 
@@ -130,10 +130,10 @@ void WriteModifiedFiles();              // write-modified-files
 void WriteNamedFile();                  // write-named-file
 void WriteRegion();                     // write-region
 
-// files/tags.cpp (next batch)
+// files/tags.cpp (not built yet)
 void FindTagCommand();                  // find-tag
 
-// extended/named_commands.cpp (next batch)
+// extended/named_commands.cpp (not built yet)
 void Apropos();                         // apropos
 void BindMacroToKey();                  // bind-macro-to-key
 void BindToKey();                       // bind-to-key
@@ -145,11 +145,11 @@ void SetQuoteCharacters();              // set-quote-characters
 void Source();                          // source
 void Unbound();                         // unbound
 
-// extended/variable_commands.cpp (next batch)
+// extended/variable_commands.cpp (not built yet)
 void Print();                           // print
 void Set();                             // set
 
-// extended/macro_commands.cpp (next batch)
+// extended/macro_commands.cpp (not built yet)
 void ExecuteKeyboardMacro();            // execute-keyboard-macro
 void ExecuteMacro();                    // execute-macro
 void NameKeyboardMacro();               // name-keyboard-macro

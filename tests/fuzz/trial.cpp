@@ -249,6 +249,15 @@ struct Trial {
         return true;
     }
 
+    static constexpr int max_closings = 4;
+
+    static bool Settled(const Shot& shot)
+    {
+        if (shot.text.empty())
+            return true;
+        return Trimmed(shot.text.back()).empty() && shot.row != int(shot.text.size()) - 1;
+    }
+
     bool TerminalFault(const Shot& shot)
     {
         if (shot.fault.empty())
@@ -262,13 +271,26 @@ struct Trial {
     // same state draws.  The keys of the check are part of the sequence.
     bool CheckRedraw()
     {
-        result.played.push_back({UnitCheck, ""});
-        bool ok = !editor.exited && TypeBytes(editor, closing_keys, Deadline(options.hang_seconds));
-        if (!ok)
-            return editor.exited ? Ended("before a check") : Hang("while a check's keys were typed");
-        if (!Idle("at a check", false))
-            return false;
-        Shot before = TakeShot(editor);
+        Shot before;
+        for (int attempt = 1;; ++attempt) {
+            result.played.push_back({UnitCheck, ""});
+            bool ok = !editor.exited && TypeBytes(editor, closing_keys, Deadline(options.hang_seconds));
+            if (!ok)
+                return editor.exited ? Ended("before a check") : Hang("while a check's keys were typed");
+            if (!Idle("at a check", false))
+                return false;
+            before = TakeShot(editor);
+            // A question can open where the sequence did not expect one
+            // (a file name that is there, a count that makes C-Q read
+            // several keys) and take the closing keys as its answer; they
+            // are typed again, as keys of the sequence, until the message
+            // line is empty and the cursor is off it.  A message that
+            // outlasts a few rounds is compared all the same.
+            if (Settled(before) || attempt == max_closings)
+                break;
+            result.played.back() = {UnitKeys, closing_keys};
+            result.played.push_back({UnitWait, ""});
+        }
         if (TerminalFault(before))
             return false;
         if (!TypeBytes(editor, redraw_keys, Deadline(options.hang_seconds)))
