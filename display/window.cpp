@@ -13,6 +13,7 @@
 #include "display/redisplay.h"
 #include "display/terminal.h"
 #include "edit/motion.h"
+#include "text/buffer.h"
 #include "text/line.h"
 
 Window* first_window;
@@ -143,11 +144,12 @@ static bool LineOfBuffer(Buffer* buffer, Line* line)
 Window* CurrentWindowAtPoint()
 {
     Window* window = current_window;
-    if (window != nullptr && current_buffer != nullptr) {
-        window->buffer = current_buffer;
-        window->point_line = current_buffer->point_line;
-        window->point_index = current_buffer->point_index;
-    }
+    // A window that takes another buffer here (the buffer a file is being
+    // read into, shown while it is read) gets a top line of that buffer
+    // too: the old buffer's would be left to commands typed ahead, and
+    // beginning-of-window would carry the point into the other buffer.
+    if (window != nullptr && current_buffer != nullptr)
+        ShowBufferInWindow(window, current_buffer);
     return window;
 }
 
