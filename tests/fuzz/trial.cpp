@@ -14,6 +14,7 @@
 // take before that counts as a hang.
 #include "tests/fuzz/trial.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -262,7 +263,8 @@ struct Trial {
     {
         if (shot.fault.empty())
             return false;
-        std::string kind = shot.fault.substr(0, shot.fault.find(" at ("));
+        // The kind leaves out where it happened and which bytes it was.
+        std::string kind = shot.fault.substr(0, std::min(shot.fault.find(" at ("), shot.fault.find(": ")));
         Fail("terminal sent what it would get wrong: " + kind, shot.fault + "\n", ShotPicture(shot));
         return true;
     }
