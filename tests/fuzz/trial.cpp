@@ -26,6 +26,7 @@
 #include "tests/fuzz/sanitizer_report.h"
 #include "tests/fuzz/screens.h"
 #include "tests/runner/editor_process.h"
+#include "tests/runner/file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -36,17 +37,6 @@ const char* const scratch_a = "check-a.out";
 const char* const scratch_b = "check-b.out";
 // The start of "Writing modified MIRL buffers...", which a narrow screen cuts.
 const char* const failure_exit_text = "Writing modified";
-
-bool ReadWhole(const fs::path& path, std::string& contents)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    contents = all.str();
-    return true;
-}
 
 std::string Trimmed(const std::string& row)
 {
@@ -330,8 +320,8 @@ struct Trial {
         if (!Type(closing_keys) || !Idle("before the end") || !WriteNamed(scratch_a) || !WriteNamed(scratch_b))
             return false;
         std::string a, b;
-        ReadWhole(dir.work / scratch_a, a);
-        ReadWhole(dir.work / scratch_b, b);
+        ReadFileBytes(dir.work / scratch_a, a);
+        ReadFileBytes(dir.work / scratch_b, b);
         if (a == b)
             return true;
         size_t at = 0;

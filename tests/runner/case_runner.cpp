@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "tests/runner/editor_process.h"
+#include "tests/runner/file_bytes.h"
 #include "tests/runner/key_script.h"
 #include "tests/runner/terminal_model.h"
 
@@ -35,17 +36,6 @@ struct Failures {
     void Add(const std::string& what) { lines.push_back(what); }
 };
 
-bool ReadFile(const fs::path& path, std::string& contents)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    contents = all.str();
-    return true;
-}
-
 void WriteFile(const fs::path& path, const std::string& contents)
 {
     fs::create_directories(path.parent_path());
@@ -56,7 +46,7 @@ void WriteFile(const fs::path& path, const std::string& contents)
 std::string Optional(const fs::path& path)
 {
     std::string contents;
-    ReadFile(path, contents);
+    ReadFileBytes(path, contents);
     return contents;
 }
 
@@ -144,7 +134,7 @@ SwapSnapshot Snapshot(const fs::path& dir)
         s.exists = true;
         s.device = st.st_dev;
         s.inode = st.st_ino;
-        ReadFile(dir / swap_name, s.contents);
+        ReadFileBytes(dir / swap_name, s.contents);
     }
     return s;
 }
@@ -422,8 +412,8 @@ int main(int argc, char** argv)
                 continue;
             fs::path name = fs::relative(entry.path(), case_path / "out");
             std::string expected, seen;
-            ReadFile(entry.path(), expected);
-            if (!ReadFile(work / name, seen))
+            ReadFileBytes(entry.path(), expected);
+            if (!ReadFileBytes(work / name, seen))
                 failures.Add("out/" + name.string() + ": no such file afterwards");
             else if (seen != expected) {
                 failures.Add("out/" + name.string() + ": differs");
