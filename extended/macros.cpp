@@ -9,7 +9,11 @@
 
 #include "core/command_loop.h"
 #include "core/definitions.h"
+#include "core/keys.h"
+#include "core/startup.h"
+#include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "platform/process.h"
 
 Macro* keyboard_macro;
 Macro* macro_stack[macro_stack_size];
@@ -18,6 +22,58 @@ int    macro_stack_top;
 namespace {
 
 char keyboard_macro_name[] = "keyboard-macro";
+
+// Every record NewMacro made, so a reset can release them.
+Macro* owned_macros[macro_table_capacity];
+int    owned_count;
+
+// Copies name and body into new blocks; false when memory runs out.
+bool MakeNameAndBody(const char* name, int length, int capacity, const char* body, char** name_copy,
+                     char** body_copy)
+{
+    size_t name_size = std::strlen(name) + 1;
+    char*  n = static_cast<char*>(PlatformAllocate(name_size));
+    char*  b = static_cast<char*>(PlatformAllocate(size_t(capacity)));
+    if (n == nullptr || b == nullptr) {
+        PlatformRelease(n);
+        PlatformRelease(b);
+        return false;
+    }
+    std::memcpy(n, name, name_size);
+    if (length > 0)
+        std::memcpy(b, body, size_t(length));
+    *name_copy = n;
+    *body_copy = b;
+    return true;
+}
+
+// A replay with a huge count must stay stoppable: between repetitions
+// a C-G typed meanwhile ends it as an abort.  The keys typed ahead of
+// the C-G go with it; those after it stay for the commands that follow.
+void StopReplayOnAbortKey()
+{
+    if (TerminationRequested())
+        ExitEditor(1);
+    if (command_file != 0)
+        return;  // the typeahead holds the command file's bytes, not typing
+    if (typeahead_count > 0 && typeahead_next > 0) {
+        std::memmove(typeahead, typeahead + typeahead_next, size_t(typeahead_count));
+        typeahead_next = 0;
+    }
+    while (typeahead_next + typeahead_count < typeahead_size && KeyWaiting()) {
+        int byte = KeyboardReadByte();
+        if (byte < 0)
+            break;  // the keyboard has ended: the next real read says so
+        typeahead[typeahead_next + typeahead_count++] = static_cast<unsigned char>(byte);
+    }
+    for (int i = 0; i < typeahead_count; i++) {
+        if ((typeahead[typeahead_next + i] & key_mask) == key_abort) {
+            typeahead_next += i + 1;
+            typeahead_count -= i + 1;
+            AbortCommand("Aborted");
+        }
+    }
+}
 
 }  // namespace
 
@@ -29,6 +85,13 @@ void ResetMacroState()
         PlatformRelease(keyboard_macro);
     }
     keyboard_macro = nullptr;
+    for (int i = 0; i < owned_count; i++) {
+        PlatformRelease(owned_macros[i]->name);
+        PlatformRelease(owned_macros[i]->body);
+        PlatformRelease(owned_macros[i]);
+        owned_macros[i] = nullptr;
+    }
+    owned_count = 0;
     for (Macro*& entry : macro_stack)
         entry = nullptr;
     macro_stack_top = -1;
@@ -108,6 +171,8 @@ int PlayKey()
         if (--m->repetitions == 0 || m->length == 0) {
             m->flags &= ~MacroReplaying;
             macro_stack_top--;
+        } else {
+            StopReplayOnAbortKey();
         }
         return key_source();
     }
@@ -123,5 +188,66 @@ void ResetMacros()
     if (keyboard_macro != nullptr) {
         keyboard_macro->position = 0;
         keyboard_macro->flags = 0;
+    }
+}
+
+Macro* FindMacroByName(const char* name)
+{
+    for (int i = 0; i < macro_count; i++)
+        if (macro_table[i].macro != nullptr && std::strcmp(macro_table[i].name, name) == 0)
+            return macro_table[i].macro;
+    return nullptr;
+}
+
+Macro* NewMacro(const char* name, int length, int capacity, const char* body)
+{
+    if (owned_count >= macro_table_capacity)
+        return nullptr;
+    Macro* m = static_cast<Macro*>(PlatformAllocate(sizeof(Macro)));
+    if (m == nullptr)
+        return nullptr;
+    if (!MakeNameAndBody(name, length, capacity, body, &m->name, &m->body)) {
+        PlatformRelease(m);
+        return nullptr;
+    }
+    m->length = length;
+    m->capacity = capacity;
+    owned_macros[owned_count++] = m;
+    return m;
+}
+
+bool RedefineMacro(Macro* macro, const char* name, int length, int capacity, const char* body)
+{
+    char* n;
+    char* b;
+    if (!MakeNameAndBody(name, length, capacity, body, &n, &b))
+        return false;
+    // The table entry shows the record's name: it takes the new string.
+    for (int i = 0; i < macro_count; i++)
+        if (macro_table[i].macro == macro)
+            macro_table[i].name = n;
+    PlatformRelease(macro->name);
+    PlatformRelease(macro->body);
+    macro->name = n;
+    macro->body = b;
+    macro->length = length;
+    macro->capacity = capacity;
+    macro->position = 0;
+    macro->flags = 0;
+    macro->repetitions = 0;
+    return true;
+}
+
+void FreeMacro(Macro* macro)
+{
+    for (int i = 0; i < owned_count; i++) {
+        if (owned_macros[i] == macro) {
+            owned_macros[i] = owned_macros[--owned_count];
+            owned_macros[owned_count] = nullptr;
+            PlatformRelease(macro->name);
+            PlatformRelease(macro->body);
+            PlatformRelease(macro);
+            return;
+        }
     }
 }

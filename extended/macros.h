@@ -36,6 +36,17 @@ void RecordKey(int key);
 void StartMacro(Macro* macro);
 void ResetMacros();  // stops every macro: none replays or records
 
+// The first entry of macro_table whose name is exactly name, or null.
+Macro* FindMacroByName(const char* name);
+// A record owned here until the state is reset: a copy of name, a body
+// of capacity bytes starting with length bytes of body.  Null when
+// memory runs out, nothing kept.
+Macro* NewMacro(const char* name, int length, int capacity, const char* body);
+// Gives a record made by NewMacro a new name and body in place; false
+// (the record untouched) when memory runs out.
+bool   RedefineMacro(Macro* macro, const char* name, int length, int capacity, const char* body);
+void   FreeMacro(Macro* macro);  // one NewMacro made and nobody entered
+
 // Stops and empties the keyboard macro, then aborts with
 // "Can't <action> recursively; no longer <state>ing".
 [[noreturn]] void RecordingFailure(const char* action, const char* state);
