@@ -140,9 +140,10 @@ void RecordKey(int key)
         m->body = static_cast<char*>(grown);
         m->capacity += macro_growth;
     }
-    m->body[m->position] = char(key);
-    m->position++;
+    // Recording appends: the position, shared with replay, only follows.
+    m->body[m->length] = char(key);
     m->length++;
+    m->position = m->length;
 }
 
 void StartMacro(Macro* macro)
