@@ -16,6 +16,7 @@
 #include "display/message.h"
 #include "extended/macro_file.h"
 #include "extended/macros.h"
+#include "platform/memory.h"
 #include "tests/unit/core_test_keys.h"
 #include "tests/unit/temporary_directory.h"
 
@@ -118,6 +119,17 @@ TEST_F(MacroTest, StartRememberingTwiceStopsAndEmpties)
     EXPECT_FALSE(MacroIsRecording());
     keyboard_macro->flags |= MacroRecording;
     EXPECT_EQ(Run(ExecuteKeyboardMacro), "Can't define recursively; no longer remembering");
+}
+
+TEST_F(MacroTest, NoMemoryToGrowStopsTheRecording)
+{
+    Record(std::string(macro_growth, 'a'));
+    keyboard_macro->flags |= MacroRecording;
+    allocation_failure_countdown = 0;
+    EXPECT_EQ(Run([] { RecordKey('b'); }), "Can't malloc recursively; no longer remembering");
+    ResetAllocationSwitches();
+    EXPECT_EQ(keyboard_macro->length, 0);
+    EXPECT_FALSE(MacroIsRecording());
 }
 
 TEST_F(MacroTest, NamingRefusals)
