@@ -53,9 +53,9 @@ void StopRemembering()
 
 void ExecuteKeyboardMacro() { StartMacro(keyboard_macro); }
 
-// TODO(names): switch to the completing name reader once it exists;
-// until then the name must be typed whole.  As that reader does, the
-// last entry of the exact name is the one chosen.
+// Read as a plain answer, typed whole, where ReadDefinitionName on
+// macro_table belongs; it chooses as that reader does: the last entry
+// of the exact name.  No such name rings the bell.
 void ExecuteMacro()
 {
     std::string name = AskForName();
