@@ -25,6 +25,7 @@
 #include "edit/kill.h"
 #include "edit/motion.h"
 #include "extended/macros.h"
+#include "extended/name_reader.h"
 #include "extended/variables.h"
 #include "files/file_io.h"
 #include "files/tags.h"
@@ -215,6 +216,7 @@ void ResetEditorState()
     ResetVariables();
     // What only commands change.
     ResetPromptState();
+    ResetNameReaderState();
     ResetMessageState();
     ResetTypeoutState();
     ResetFormatState();

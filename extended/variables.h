@@ -22,3 +22,4 @@ extern int16_t write_files_on_make;
 
 void ResetVariables();
 void AddVariables();  // the seventeen, in table order
+int16_t ReadVariableValue(const char* prompt);  // "on", "off" or a number, held to 16 bits
