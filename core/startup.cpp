@@ -26,6 +26,7 @@
 #include "edit/motion.h"
 #include "extended/macros.h"
 #include "extended/name_reader.h"
+#include "extended/source.h"
 #include "extended/variables.h"
 #include "files/file_io.h"
 #include "files/tags.h"
@@ -217,6 +218,7 @@ void ResetEditorState()
     // What only commands change.
     ResetPromptState();
     ResetNameReaderState();
+    ResetSourceState();
     ResetMessageState();
     ResetTypeoutState();
     ResetFormatState();

@@ -9,15 +9,15 @@
 #include "core/keys.h"
 #include "core/prompt.h"
 #include "core/scope.h"
+#include "display/format.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"
 #include "extended/name_reader.h"
+#include "extended/source.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
 
-// Not built yet: this command only rings the bell.
-void Source() { RequestBell(); }
 
 namespace {
 
@@ -178,4 +178,14 @@ void SetQuoteCharacters()
         length = size_t(quote_characters_limit);
     std::memcpy(quote_characters, answer, length);
     quote_characters[length] = '\0';
+}
+
+void Source()
+{
+    std::string name = ReadPromptLine(nullptr, "%s", CommandNamePrompt());
+    if (SourceCommandFile(name.c_str()) == -1) {
+        char text[message_size];
+        Format(text, sizeof text, "Couldn't %s \"%s\"", "read", name.c_str());
+        AbortCommand("%s", text);
+    }
 }
