@@ -55,7 +55,7 @@ void BindFromTable(Definition* table)
     }
     int second = ReadMapKey(key_source);
     size_t length = std::strlen(message_text);
-    if (length + 1 < message_size) {
+    if (command_file == 0 && length + 1 < message_size) {
         message_text[length] = char(second);
         message_text[length + 1] = '\0';
         Message(message_text);
