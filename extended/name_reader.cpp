@@ -177,6 +177,10 @@ int ReadDefinitionName(const Definition* table, const char* prompt)
             cursor = EditPromptLine(key, name, cursor, nullptr, key_source);
             if (cursor == prompt_cancelled)
                 AbortCommand("Aborted");
+            // The prompt and the name share the line's 132 bytes; the
+            // storage behind it has room for the one key that overran.
+            if (std::strlen(name_line) >= size_t(name_line_size))
+                AbortCommand("line too long");
         }
         Message(name_line);
         prompt_column = int16_t(start + cursor);

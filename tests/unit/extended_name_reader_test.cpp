@@ -60,6 +60,15 @@ TEST_F(NameReader, CompletionAndReturnChoose)
     EXPECT_EQ(Name(Read(std::string("se\0t\r", 5))), "(none)");
 }
 
+TEST_F(NameReader, ThePromptAndTheNameShareOneLine)
+{
+    test_keys.assign(129, 'a');  // ": " and 129 letters fill the 132 bytes with the NUL
+    test_keys.push_back('\r');
+    EXPECT_EQ(ReadDefinitionName(command_table, ": "), -1);
+    test_keys.assign(130, 'a');
+    EXPECT_THROW(ReadDefinitionName(command_table, ": "), CommandUnwind);
+}
+
 TEST_F(NameReader, ACommandFileGetsNoSecondTry)
 {
     Restore keep(sourcing, int16_t(1));
