@@ -3,13 +3,17 @@
 // refuses while a command file runs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/command_loop.h"
+#include "core/commands.h"
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/scope.h"
 #include "extended/name_reader.h"
+#include "extended/variables.h"
 #include "tests/unit/core_test_keys.h"
 
 namespace {
@@ -74,6 +78,19 @@ TEST_F(NameReader, ACommandFileGetsNoSecondTry)
     Restore keep(sourcing, int16_t(1));
     for (const char* keys : {"zz\r", "zz ", "ya?", "ya\a", "s\rset\r"})
         EXPECT_EQ(Name(Read(keys)), "(none)") << keys;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NameReader, QuoteCharactersKeepTheFirstTen)
+{
+    for (auto [answer, kept] : {std::pair{"'\"0123456789xyz\r", "'\"01234567"}, std::pair{"`\r", "`"}}) {
+        test_keys.assign(answer, answer + std::strlen(answer));
+        SetQuoteCharacters();
+        EXPECT_STREQ(quote_characters, kept);
+    }
 }
 
 }  // namespace
