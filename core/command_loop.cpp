@@ -20,6 +20,7 @@
 #include "display/redisplay.h"
 #include "display/terminal.h"
 #include "extended/macros.h"
+#include "extended/source.h"
 #include "files/file_io.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -144,8 +145,11 @@ int PushBackChar(int ch)
 int ReadInputKey()
 {
     int ch = ReadRawChar();
+    // Only a command file can run dry here (the keyboard's end is the
+    // failure exit): a file cut short in the middle of a command ends
+    // that command and the file, never the editor.
     if (ch == -1)
-        ExitEditor(1);  // a command file ended in the middle of a command
+        AbortCommand("Aborted");
     return ch & key_mask;
 }
 
@@ -203,6 +207,7 @@ void RecoverFromError(int code)
         }
     }
     CloseFileHandle();
+    CloseCommandFiles();
     key_source = ReadKey;
     if (command_file != 0) {
         FileClose(command_file);

@@ -45,7 +45,7 @@ int  ReadKeyboardChar();
 int  ReadRawChar();   // -1 at the end of a command file
 // The next input byte as a key, macros aside: from the typeahead, the
 // command file or the keyboard.  A command file that ends here, in the
-// middle of a command, ends the editor through the failure exit.
+// middle of a command, ends the command and the file (AbortCommand).
 int  ReadInputKey();
 int  PushBackChar(int ch);
 int  InputPending();

@@ -25,6 +25,8 @@
 #include "edit/kill.h"
 #include "edit/motion.h"
 #include "extended/macros.h"
+#include "extended/name_reader.h"
+#include "extended/source.h"
 #include "extended/variables.h"
 #include "files/file_io.h"
 #include "files/tags.h"
@@ -215,6 +217,8 @@ void ResetEditorState()
     ResetVariables();
     // What only commands change.
     ResetPromptState();
+    ResetNameReaderState();
+    ResetSourceState();
     ResetMessageState();
     ResetTypeoutState();
     ResetFormatState();

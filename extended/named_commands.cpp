@@ -1,16 +1,191 @@
 // extended/named_commands.cpp
+// Commands reached, run, bound and described by name.
+#include <cstring>
+#include <string>
+
+#include "core/command_loop.h"
 #include "core/commands.h"
+#include "core/definitions.h"
+#include "core/keys.h"
+#include "core/prompt.h"
+#include "core/scope.h"
+#include "display/format.h"
 #include "display/message.h"
+#include "display/typeout.h"
+#include "display/window.h"
+#include "extended/name_reader.h"
+#include "extended/source.h"
+#include "extended/variables.h"
+#include "text/buffer.h"
 
-// Not built yet: these commands only ring the bell.
 
-void Apropos() { RequestBell(); }
-void BindMacroToKey() { RequestBell(); }
-void BindToKey() { RequestBell(); }
-void BufferPosition() { RequestBell(); }
-void DescribeCommand() { RequestBell(); }
-void DescribeKey() { RequestBell(); }
-void ExecuteExtendedCommand() { RequestBell(); }
-void SetQuoteCharacters() { RequestBell(); }
-void Source() { RequestBell(); }
-void Unbound() { RequestBell(); }
+namespace {
+
+// A key that indexes a keymap: a byte of a command file keeps its low
+// seven bits, as dispatch does; the end of the file ends the command
+// (and with it the file).
+int ReadMapKey(KeySource reader)
+{
+    int key = reader();
+    if (key < 0)
+        AbortCommand("Aborted");
+    return key & key_mask;
+}
+
+// bind-to-key and bind-macro-to-key.
+void BindFromTable(Definition* table)
+{
+    const char* prompt = CommandNamePrompt();
+    int chosen = ReadDefinitionName(table, prompt);
+    if (chosen < 0)
+        return;
+    Definition* definition = &table[chosen];
+    std::string shown = prompt;  // CommandNamePrompt's text is rebuilt by the next call
+    Restore open(prompt_column);
+    FormatMessage("%s%s ", shown.c_str(), definition->name);
+    prompt_column = int16_t(std::strlen(message_text));
+    int key = ReadMapKey(key_source);
+    // The prefixes are the keys themselves, whatever they are bound to.
+    bool prefix = key == key_escape || key == Ctrl('X');
+    FormatMessage("%s%s %c%s", shown.c_str(), definition->name, key, prefix ? "-" : "");
+    prompt_column = int16_t(std::strlen(message_text));
+    if (!prefix) {
+        main_keymap[key] = definition;
+        return;
+    }
+    int second = ReadMapKey(key_source);
+    size_t length = std::strlen(message_text);
+    if (command_file == 0 && length + 1 < message_size) {
+        message_text[length] = char(second);
+        message_text[length + 1] = '\0';
+        Message(message_text);
+    }
+    (key == key_escape ? prefix1_keymap : prefix2_keymap)[second] = definition;
+}
+
+bool Contains(const char* name, const char* keyword)
+{
+    return std::strstr(name, keyword) != nullptr;
+}
+
+}  // namespace
+
+// A command named at the keyboard reads its own questions straight from
+// the keyboard; one named in a command file reads them from the file.
+void ExecuteExtendedCommand()
+{
+    int chosen = ReadDefinitionName(command_table, ": ");
+    if (chosen >= 0)
+        RunDefinition(&command_table[chosen], sourcing == 0 ? 1 : 0);
+}
+
+void DescribeKey()
+{
+    std::string prompt = CommandNamePrompt();
+    FormatMessage("%s", prompt.c_str());
+    UpdateMessageLine();
+    int key = ReadMapKey(ReadRawChar);
+    Definition* first = main_keymap[key];
+    Definition** map = nullptr;
+    if (first != nullptr && first->kind == KindCommand) {
+        if (first->routine == Prefix1)
+            map = prefix1_keymap;
+        else if (first->routine == Prefix2)
+            map = prefix2_keymap;
+    }
+    if (map == nullptr) {
+        // One key typed, one key shown.
+        if (first == nullptr)
+            FormatMessage("%c isn't bound to anything", key);
+        else
+            FormatMessage("%c is bound to the command %s", key, first->name);
+        return;
+    }
+    FormatMessage("%s%c-", prompt.c_str(), key);
+    UpdateMessageLine();
+    int second = ReadMapKey(ReadRawChar);
+    FormatMessage("%s%c-%c", prompt.c_str(), key, second);
+    Definition* bound = map[second];
+    if (bound == nullptr)
+        FormatMessage("%c-%c isn't bound to anything", key, second);
+    else
+        FormatMessage("%c-%c is bound to the command %s", key, second, bound->name);
+}
+
+void DescribeCommand()
+{
+    Window* start = current_window;
+    if (ReadDefinitionName(command_table, CommandNamePrompt()) < 0)
+        AbortCommand("No such command");
+    Message("Desc. not implemented.");
+    SetWindow(start);
+}
+
+void Apropos()
+{
+    std::string keyword = ReadPromptLine(nullptr, "%s", "Apropos (keyword) ");
+    bool into_buffer = use_temporary_buffers != 0;
+    if (into_buffer) {
+        TypeoutToBuffer("Apropos", false);  // successive searches accumulate
+        current_buffer->kind = BufferScratch;
+    } else {
+        TypeoutBegin(false);
+    }
+    for (int i = 0; command_table[i].name != nullptr; ++i)
+        if (Contains(command_table[i].name, keyword.c_str()))
+            TypeoutLine(command_table[i].name);
+    for (int i = 0; variable_table[i].name != nullptr; ++i)
+        if (Contains(variable_table[i].name, keyword.c_str()))
+            TypeoutLine(variable_table[i].name);
+    for (int i = 0; i < macro_count; ++i)
+        if (macro_table[i].name != nullptr && Contains(macro_table[i].name, keyword.c_str()))
+            TypeoutLine(macro_table[i].name);
+    if (into_buffer) {
+        BeginningOfFile();
+        SetUnmodified(current_buffer);
+    }
+    TypeoutEnd();
+}
+
+void BindToKey()
+{
+    BindFromTable(command_table);
+}
+
+void BindMacroToKey()
+{
+    BindFromTable(macro_table);
+}
+
+void Unbound()
+{
+    RingTheBell();
+}
+
+void BufferPosition()
+{
+    int32_t line = 1;
+    for (Line* l = current_buffer->first_line; l != nullptr && l != current_buffer->point_line; l = l->next)
+        line++;
+    FormatMessage("line %d, column %d", int(line), current_buffer->point_index);
+}
+
+void SetQuoteCharacters()
+{
+    const char* answer = ReadPromptLine(nullptr, "%s", CommandNamePrompt());
+    size_t length = std::strlen(answer);
+    if (length > size_t(quote_characters_limit))
+        length = size_t(quote_characters_limit);
+    std::memcpy(quote_characters, answer, length);
+    quote_characters[length] = '\0';
+}
+
+void Source()
+{
+    std::string name = ReadPromptLine(nullptr, "%s", CommandNamePrompt());
+    if (SourceCommandFile(name.c_str()) == -1) {
+        char text[message_size];
+        Format(text, sizeof text, "Couldn't %s \"%s\"", "read", name.c_str());
+        AbortCommand("%s", text);
+    }
+}

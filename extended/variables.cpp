@@ -19,6 +19,8 @@ int16_t use_temporary_buffers;
 int16_t visible_bell;
 int16_t write_files_on_make;
 
+char quote_characters[quote_characters_limit + 1];
+
 // The defaults `print` reports before anything is set.
 void ResetVariables()
 {
@@ -34,6 +36,7 @@ void ResetVariables()
     use_temporary_buffers = 0;
     visible_bell = 0;
     write_files_on_make = 1;
+    quote_characters[0] = '\0';
 }
 
 void AddVariables()

@@ -22,3 +22,9 @@ extern int16_t write_files_on_make;
 
 void ResetVariables();
 void AddVariables();  // the seventeen, in table order
+int16_t ReadVariableValue(const char* prompt);  // "on", "off" or a number, held to 16 bits
+
+// The characters the bracket matching takes as quotes; empty turns the
+// check off.
+constexpr int quote_characters_limit = 10;
+extern char quote_characters[quote_characters_limit + 1];
