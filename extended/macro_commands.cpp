@@ -10,6 +10,7 @@
 #include "display/message.h"
 #include "extended/macro_file.h"
 #include "extended/macros.h"
+#include "extended/name_reader.h"
 
 namespace {
 
@@ -53,21 +54,12 @@ void StopRemembering()
 
 void ExecuteKeyboardMacro() { StartMacro(keyboard_macro); }
 
-// Read as a plain answer, typed whole, where ReadDefinitionName on
-// macro_table belongs; it chooses as that reader does: the last entry
-// of the exact name.  No such name rings the bell.
 void ExecuteMacro()
 {
-    std::string name = AskForName();
-    Macro* chosen = nullptr;
-    for (int i = 0; i < macro_count; i++)
-        if (macro_table[i].macro != nullptr && name == macro_table[i].name)
-            chosen = macro_table[i].macro;
-    if (chosen == nullptr) {
-        RequestBell();
+    int index = ReadDefinitionName(macro_table, CommandNamePrompt());
+    if (index < 0 || macro_table[index].macro == nullptr)
         return;
-    }
-    StartMacro(chosen);
+    StartMacro(macro_table[index].macro);
 }
 
 void NameKeyboardMacro()
