@@ -136,7 +136,7 @@ const CommandEntry commands[] = {
     {"suspend-mirl", SuspendMirl},
     {"text-insert", TextInsert},
     {"transpose-chars", TransposeChars},
-    {"unbound", Unbound},
+    {"unbound", RingTheBell},  // the same routine: a key bound to either rings
     {"visit-file", VisitFile},
     {"vt100-arrow-keys", Vt100ArrowKeys},
     {"write-current-file", WriteCurrentFile},

@@ -143,7 +143,6 @@ void DescribeKey();                     // describe-key
 void ExecuteExtendedCommand();          // execute-extended-command
 void SetQuoteCharacters();              // set-quote-characters
 void Source();                          // source
-void Unbound();                         // unbound
 
 // extended/variable_commands.cpp (not built yet)
 void Print();                           // print

@@ -157,11 +157,6 @@ void BindMacroToKey()
     BindFromTable(macro_table);
 }
 
-void Unbound()
-{
-    RingTheBell();
-}
-
 void BufferPosition()
 {
     int32_t line = 1;
