@@ -214,6 +214,11 @@ void DeleteWindow(Window* window)
     if (window == current_window)
         SetWindow(window->previous);
     ReleaseMemory(window);
+    // A mode line says whether its window is the last one, and rows moved
+    // to close the gap carry the records of mode lines that are gone: one
+    // of those can stand where a mode line of the same buffer now belongs
+    // and would be taken for it.
+    redraw_mode_lines = 1;
 }
 
 void ResizeWindow(Window* window, int rows)
