@@ -153,6 +153,30 @@ int ReadInputKey()
     return ch & key_mask;
 }
 
+void StopOnTypedAbort()
+{
+    HonourTermination();
+    if (command_file != 0)
+        return;  // the typeahead holds the command file's bytes, not typing
+    if (typeahead_count > 0 && typeahead_next > 0) {
+        std::memmove(typeahead, typeahead + typeahead_next, size_t(typeahead_count));
+        typeahead_next = 0;
+    }
+    while (typeahead_next + typeahead_count < typeahead_size && KeyWaiting()) {
+        int byte = KeyboardReadByte();
+        if (byte < 0)
+            break;  // the keyboard has ended: the next real read says so
+        typeahead[typeahead_next + typeahead_count++] = static_cast<unsigned char>(byte);
+    }
+    for (int i = 0; i < typeahead_count; i++) {
+        if ((typeahead[typeahead_next + i] & key_mask) == key_abort) {
+            typeahead_next += i + 1;
+            typeahead_count -= i + 1;
+            AbortCommand("Aborted");
+        }
+    }
+}
+
 int InputPending()
 {
     if (command_file != 0)
@@ -207,12 +231,8 @@ void RecoverFromError(int code)
         }
     }
     CloseFileHandle();
-    CloseCommandFiles();
+    CloseCommandFiles();  // every level, the keyboard's typeahead put back
     key_source = ReadKey;
-    if (command_file != 0) {
-        FileClose(command_file);
-        command_file = 0;
-    }
     sourcing = 0;
     error_displayed = 1;
     ResetMacros();

@@ -49,6 +49,11 @@ int  ReadRawChar();   // -1 at the end of a command file
 int  ReadInputKey();
 int  PushBackChar(int ch);
 int  InputPending();
+// Between the steps of a long piece of work (a replay of many
+// repetitions): a termination request ends the editor, and a C-G typed
+// meanwhile aborts, taking with it the keys typed ahead of it; those
+// after it stay for the commands that follow.
+void StopOnTypedAbort();
 int  ReadKey();
 int  NextCommandKey();
 void RunCommandLoop(bool first_time);

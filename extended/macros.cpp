@@ -9,11 +9,7 @@
 
 #include "core/command_loop.h"
 #include "core/definitions.h"
-#include "core/keys.h"
-#include "core/startup.h"
-#include "platform/keyboard.h"
 #include "platform/memory.h"
-#include "platform/process.h"
 
 Macro* keyboard_macro;
 Macro* macro_stack[macro_stack_size];
@@ -45,34 +41,6 @@ bool MakeNameAndBody(const char* name, int length, int capacity, const char* bod
     *name_copy = n;
     *body_copy = b;
     return true;
-}
-
-// A replay with a huge count must stay stoppable: between repetitions
-// a C-G typed meanwhile ends it as an abort.  The keys typed ahead of
-// the C-G go with it; those after it stay for the commands that follow.
-void StopReplayOnAbortKey()
-{
-    if (TerminationRequested())
-        ExitEditor(1);
-    if (command_file != 0)
-        return;  // the typeahead holds the command file's bytes, not typing
-    if (typeahead_count > 0 && typeahead_next > 0) {
-        std::memmove(typeahead, typeahead + typeahead_next, size_t(typeahead_count));
-        typeahead_next = 0;
-    }
-    while (typeahead_next + typeahead_count < typeahead_size && KeyWaiting()) {
-        int byte = KeyboardReadByte();
-        if (byte < 0)
-            break;  // the keyboard has ended: the next real read says so
-        typeahead[typeahead_next + typeahead_count++] = static_cast<unsigned char>(byte);
-    }
-    for (int i = 0; i < typeahead_count; i++) {
-        if ((typeahead[typeahead_next + i] & key_mask) == key_abort) {
-            typeahead_next += i + 1;
-            typeahead_count -= i + 1;
-            AbortCommand("Aborted");
-        }
-    }
 }
 
 }  // namespace
@@ -173,7 +141,7 @@ int PlayKey()
             m->flags &= ~MacroReplaying;
             macro_stack_top--;
         } else {
-            StopReplayOnAbortKey();
+            StopOnTypedAbort();
         }
         return key_source();
     }
