@@ -14,6 +14,7 @@
 #include "display/screen.h"
 #include "display/window.h"
 #include "edit/insert.h"
+#include "extended/variables.h"
 #include "text/buffer.h"
 
 namespace {
@@ -63,6 +64,17 @@ void TypeoutToBuffer(const char* buffer_name, bool clear)
     typeout_mode = TypeoutIntoBuffer;
     typeout_saved_window = current_window;
     PopToBuffer(buffer_name, clear);
+}
+
+bool TypeoutListing(const char* buffer_name, bool clear)
+{
+    if (use_temporary_buffers == 0) {
+        TypeoutBegin(false);
+        return false;
+    }
+    TypeoutToBuffer(buffer_name, clear);
+    current_buffer->kind = BufferScratch;
+    return true;
 }
 
 int TypeoutLine(const char* text)

@@ -17,5 +17,8 @@ enum TypeoutResult {
 void ResetTypeoutState();  // no listing running
 void TypeoutBegin(bool keep_keys);
 void TypeoutToBuffer(const char* buffer_name, bool clear);
+// A listing: into a scratch buffer of that name when use-temporary-buffers
+// is on (true), else over the window (false).
+bool TypeoutListing(const char* buffer_name, bool clear);
 int  TypeoutLine(const char* text);
 void TypeoutEnd();

@@ -76,13 +76,7 @@ Matches Scan(const Definition* table, const char* name)
 // user abandoned the listing.
 bool ListMatches(const Definition* table, const char* name)
 {
-    bool into_buffer = use_temporary_buffers != 0;
-    if (into_buffer) {
-        TypeoutToBuffer("Help", true);
-        current_buffer->kind = BufferScratch;
-    } else {
-        TypeoutBegin(false);
-    }
+    bool into_buffer = TypeoutListing("Help", true);
     bool abandoned = false;
     for (int i = 0; !AtEnd(table, i); ++i) {
         if (!BeginsWith(table[i].name, name))

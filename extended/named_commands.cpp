@@ -124,13 +124,7 @@ void DescribeCommand()
 void Apropos()
 {
     std::string keyword = ReadPromptLine(nullptr, "%s", "Apropos (keyword) ");
-    bool into_buffer = use_temporary_buffers != 0;
-    if (into_buffer) {
-        TypeoutToBuffer("Apropos", false);  // successive searches accumulate
-        current_buffer->kind = BufferScratch;
-    } else {
-        TypeoutBegin(false);
-    }
+    bool into_buffer = TypeoutListing("Apropos", false);  // successive searches accumulate
     for (int i = 0; command_table[i].name != nullptr; ++i)
         if (Contains(command_table[i].name, keyword.c_str()))
             TypeoutLine(command_table[i].name);

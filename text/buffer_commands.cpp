@@ -104,13 +104,7 @@ void ListBuffers()
     Format(row_format, sizeof row_format, " %%-4s %%-11s  %%-%ds   %%-%ds  %%s", file_width, name_width);
     std::vector<char> row(static_cast<size_t>(file_width + name_width) + 64);
 
-    bool into_buffer = use_temporary_buffers != 0;
-    if (into_buffer) {
-        TypeoutToBuffer("Buffer list", false);
-        current_buffer->kind = BufferScratch;
-    } else {
-        TypeoutBegin(false);
-    }
+    bool into_buffer = TypeoutListing("Buffer list", false);
 
     Format(row.data(), row.size(), row_format, "NO", "Buffer-type", "File-name", "Buffer-name", "");
     bool go_on = TypeoutLine(row.data()) == TypeoutGoOn;
