@@ -59,6 +59,27 @@ TEST(PlatformKeyboard, BytesArriveWholeAndTheEndIsReported)
     EXPECT_EQ(KeyboardReadByte(), -1);
 }
 
+// A burst is taken from the system in one read: once the first byte is
+// read, the rest is already held, so it is waiting and comes out in order
+// even when the descriptor it came from has nothing more.
+TEST(PlatformKeyboard, ABurstIsTakenInOneRead)
+{
+    std::string burst;
+    for (int i = 0; i < 3000; i++)
+        burst.push_back(char('a' + i % 26));
+    Replaced input(STDIN_FILENO, true);
+    ASSERT_EQ(write(input.other_end, burst.data(), burst.size()), ssize_t(burst.size()));
+    EXPECT_EQ(KeyboardReadByte(), 'a');
+    {
+        Replaced quiet(STDIN_FILENO, true);
+        std::string rest;
+        while (KeyWaiting())
+            rest.push_back(char(KeyboardReadByte()));
+        EXPECT_EQ(rest, burst.substr(1));
+    }
+    EXPECT_FALSE(KeyWaiting());
+}
+
 TEST(PlatformConsole, OutputWaitsForTheFlush)
 {
     Replaced output(STDOUT_FILENO, false);
