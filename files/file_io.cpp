@@ -37,7 +37,10 @@ bool    file_text_changed;
 
 namespace {
 
-constexpr int file_buffer_size = 512;  // what a write hands the file at a time
+// What a write hands the file at a time: a system call per 512 bytes
+// made saving a large file take several times as long as reading it.
+constexpr int file_write_size = 256 * 1024;
+constexpr int first_line_scan_size = 512;  // the look for the first line end
 // Reading takes the file in chunks of this size instead: a 512-byte
 // read costs a system call per 512 bytes, which was half the time of
 // opening a large file.  The buffer stays bounded, and a line end or a
@@ -80,7 +83,7 @@ struct WritingState {
 ReadingState reading;
 WritingState writing;
 char         read_area[file_read_size];
-char         write_area[file_buffer_size];
+char         write_area[file_write_size];
 
 // Whether the last InsertFileLines got to the end of what it read: an
 // abort before that leaves the file not read whole.
@@ -132,7 +135,7 @@ void NoteIncomplete()
 // The kind of a file is its first line end's: CR LF makes it a DOS file.
 bool FirstLineEndsInCrLf(int handle)
 {
-    char block[file_buffer_size];
+    char block[first_line_scan_size];
     char previous = 0;
     for (long long offset = 0; offset < crlf_scan_limit;) {
         long got = FileReadAt(handle, block, sizeof block, offset);
@@ -213,13 +216,13 @@ void FlushFileBuffer()
 void PutBytes(const char* bytes, size_t count)
 {
     while (count > 0) {
-        size_t room = size_t(file_buffer_size - writing.held);
+        size_t room = size_t(file_write_size - writing.held);
         size_t part = count < room ? count : room;
         std::memcpy(write_area + writing.held, bytes, part);
         writing.held += int(part);
         bytes += part;
         count -= part;
-        if (writing.held == file_buffer_size)
+        if (writing.held == file_write_size)
             FlushFileBuffer();
     }
 }
