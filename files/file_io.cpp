@@ -85,6 +85,10 @@ WritingState writing;
 char         read_area[file_read_size];
 char         write_area[file_write_size];
 
+// The length of the text the last ReadFileLine gave, so that storing it
+// needs no scan of its own.
+int read_line_length;
+
 // Whether the last InsertFileLines got to the end of what it read: an
 // abort before that leaves the file not read whole.
 bool insertion_whole;
@@ -329,6 +333,7 @@ bool OpenFileForReading(const char* file_name)
 int ReadFileLine(char* target)
 {
     int stored = 0;
+    read_line_length = 0;
     for (;;) {
         // Bytes that need no thought go across in one copy; the byte
         // that ends the run (a line end, a NUL, a CR or ^Z of a DOS
@@ -351,6 +356,7 @@ int ReadFileLine(char* target)
             if (ch == ctrl_z && PeekByte() >= 0)
                 NoteIncomplete();
             target[stored] = '\0';
+            read_line_length = stored;
             CloseFileHandle();
             return -1;
         }
@@ -362,6 +368,7 @@ int ReadFileLine(char* target)
             ch = NextByte();
         if (stored == line_buffer_size - 1) {
             target[stored] = '\0';
+            read_line_length = stored;
             NoteIncomplete();
             Message("Line to long...");
             Redisplay();
@@ -371,6 +378,7 @@ int ReadFileLine(char* target)
         file_chars++;
         if (ch == '\n') {
             target[stored] = '\0';
+            read_line_length = stored;
             return 0;
         }
         target[stored++] = char(ch);
@@ -431,6 +439,15 @@ namespace {
 Line* AddLineAfter(Buffer* buffer, Line* after, const char* text)
 {
     SwapAddress address = StoreText(text);
+    Line* line = NewLineAfter(buffer, after);
+    line->text_address = address;
+    return line;
+}
+
+// A line just read, whose length ReadFileLine noted.
+Line* AddReadLineAfter(Buffer* buffer, Line* after, const char* text)
+{
+    SwapAddress address = StoreTextOfLength(text, size_t(read_line_length));
     Line* line = NewLineAfter(buffer, after);
     line->text_address = address;
     return line;
@@ -512,7 +529,7 @@ void InsertFileLines(const char* file_name)
             result = ReadFileLine(area);
             file_lines++;
             if (result == 0)
-                line = AddLineAfter(buffer, line, area);
+                line = AddReadLineAfter(buffer, line, area);
         } while (result == 0);
         int end_index = int(std::strlen(area));
         if (end_index > 0) {
