@@ -64,6 +64,7 @@ struct ReadingState {
     int          left = 0;   // bytes of read_area not yet taken
     bool         ended = false;
     bool         crlf = false;  // a DOS file: CR LF a line end, ^Z its end
+    bool         nul_in_area = false;  // whether read_area holds a NUL at all
     Buffer*      into = nullptr;  // the buffer a loss is noted in
     FileIdentity identity = no_file_identity;
 };
@@ -168,6 +169,9 @@ bool Refill()
     }
     reading.next = 0;
     reading.left = int(got);
+    // One look over the whole chunk spares a look over every line of it:
+    // a NUL is rare, and a line is short beside the chunk.
+    reading.nul_in_area = std::memchr(read_area, '\0', size_t(got)) != nullptr;
     return true;
 }
 
@@ -181,7 +185,8 @@ size_t OrdinaryRun(const char* text, size_t count)
             run = size_t(static_cast<const char*>(found) - text);
     };
     Before('\n');
-    Before('\0');
+    if (reading.nul_in_area)
+        Before('\0');
     if (reading.crlf) {
         Before('\r');
         Before(ctrl_z);
