@@ -1,12 +1,15 @@
-// bench/first_screen.cpp
-// Starting on a file, side by side: the editor and each installed peer
-// (vim, nano, mg, emacs; the missing ones are skipped) are started on a
-// 2,000-line file on a pseudo-terminal of 80 by 25 with TERM=xterm.
-// Prints the time from the start until the first screen is settled (the
-// last byte of output before a quiet 300 ms) and the bytes sent for it,
-// set-up strings included; the median of eleven runs each.  Never fails.
+// bench/screens.cpp
+// Starting on a file and moving about it, side by side: the editor and
+// each installed peer (vim, nano, mg, emacs; the missing ones are
+// skipped) are started on a 2,000-line file on a pseudo-terminal of 80
+// by 25 with TERM=xterm.  Prints the time from the start until the first
+// screen is settled (the last byte of output before a quiet 300 ms) and
+// the bytes sent for it, set-up strings included; then, each from a
+// settled screen, the bytes sent for a page down from the top and for
+// killing a whole line in the middle of the window.  The median of
+// eleven runs each.  Never fails.
 //
-// Usage: bench_first_screen [path of mirl]   (default: the mirl of this build)
+// Usage: bench_screens [path of mirl]   (default: the mirl of this build)
 
 #include <poll.h>
 #include <signal.h>
@@ -33,13 +36,45 @@ constexpr int runs = 11;
 struct Peer {
     const char*              name;
     std::vector<std::string> argv;  // the file name is added
+    std::string              page_down;
+    std::string              page_up;    // back to the top
+    std::string              to_middle;  // from the top to the window's row 12
+    std::string              kill_line;  // the whole line, its end included
 };
 
 struct Figures {
     bool   done = false;
     double seconds = 0;
     size_t bytes = 0;
+    size_t page_down_bytes = 0;
+    size_t kill_line_bytes = 0;
 };
+
+// The bytes that come until none has come for quiet_ms; the time of the
+// last one goes into *last.
+size_t Settle(int master, Clock::time_point* last, int first_wait_ms)
+{
+    size_t bytes = 0;
+    char scratch[65536];
+    for (;;) {
+        pollfd fd = {master, POLLIN, 0};
+        if (poll(&fd, 1, bytes == 0 ? first_wait_ms : quiet_ms) <= 0)
+            return bytes;
+        ssize_t got = read(master, scratch, sizeof scratch);
+        if (got <= 0)
+            return bytes;
+        bytes += size_t(got);
+        *last = Clock::now();
+    }
+}
+
+size_t Keys(int master, const std::string& keys)
+{
+    Clock::time_point ignored;
+    if (write(master, keys.data(), keys.size()) != ssize_t(keys.size()))
+        return 0;
+    return Settle(master, &ignored, 2000);
+}
 
 Figures FirstScreen(const Peer& peer, const std::string& directory)
 {
@@ -69,19 +104,15 @@ Figures FirstScreen(const Peer& peer, const std::string& directory)
         _exit(127);
     }
     Clock::time_point last = start;
-    char scratch[65536];
-    for (;;) {
-        pollfd fd = {master, POLLIN, 0};
-        if (poll(&fd, 1, figures.bytes == 0 ? 5000 : quiet_ms) <= 0)
-            break;
-        ssize_t got = read(master, scratch, sizeof scratch);
-        if (got <= 0)
-            break;
-        figures.bytes += size_t(got);
-        last = Clock::now();
-    }
+    figures.bytes = Settle(master, &last, 5000);
     figures.done = figures.bytes > 0;
     figures.seconds = std::chrono::duration<double>(last - start).count();
+    if (figures.done) {
+        figures.page_down_bytes = Keys(master, peer.page_down);
+        Keys(master, peer.page_up);
+        Keys(master, peer.to_middle);
+        figures.kill_line_bytes = Keys(master, peer.kill_line);
+    }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     close(master);
@@ -108,37 +139,38 @@ int main(int argc, char** argv)
     }
     binary = std::filesystem::absolute(binary).string();
     if (access(binary.c_str(), X_OK) != 0) {
-        std::printf("first_screen: no editor at %s\n", binary.c_str());
+        std::printf("screens: no editor at %s\n", binary.c_str());
         return 0;
     }
     std::string templ = (std::filesystem::temp_directory_path() / "mirl-bench-XXXXXX").string();
     std::vector<char> name(templ.begin(), templ.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr) {
-        std::printf("first_screen: no temporary directory\n");
+        std::printf("screens: no temporary directory\n");
         return 0;
     }
     const std::string directory = name.data();
     FILE* out = std::fopen((directory + "/lines.txt").c_str(), "wb");
     if (out == nullptr) {
-        std::printf("first_screen: cannot make the file\n");
+        std::printf("screens: cannot make the file\n");
         return 0;
     }
     for (int i = 1; i <= 2000; i++)
         std::fprintf(out, "%4d: the quick brown fox jumps over the lazy dog %d\n", i, i * 7);
     std::fclose(out);
 
-    std::vector<Peer> peers = {{"mirl", {binary}}};
+    const std::string down11(11, '\x0e');  // C-N, eleven times
+    std::vector<Peer> peers = {{"mirl", {binary}, "\x16", "\x1b<", down11, "\x1b" "1\x0b"}};
     if (Installed("vim"))
-        peers.push_back({"vim -u NONE", {"vim", "-u", "NONE", "-N", "-n"}});
+        peers.push_back({"vim -u NONE", {"vim", "-u", "NONE", "-N", "-n"}, "\x06", "gg", "11j", "dd"});
     if (Installed("nano"))
-        peers.push_back({"nano -I", {"nano", "-I"}});
+        peers.push_back({"nano -I", {"nano", "-I"}, "\x16", "\x1b\\", down11, "\x0b"});
     if (Installed("mg"))
-        peers.push_back({"mg -n", {"mg", "-n"}});
+        peers.push_back({"mg -n", {"mg", "-n"}, "\x16", "\x1b<", down11, "\x1b" "1\x0b"});
     if (Installed("emacs"))
-        peers.push_back({"emacs -nw -Q", {"emacs", "-nw", "-Q"}});
+        peers.push_back({"emacs -nw -Q", {"emacs", "-nw", "-Q"}, "\x16", "\x1b<", down11, "\x1b" "1\x0b"});
 
-    std::printf("first screen of a 2,000-line file (80x25 pseudo-terminal, TERM=xterm, median of %d runs)\n", runs);
+    std::printf("a 2,000-line file (80x25 pseudo-terminal, TERM=xterm, median of %d runs)\n", runs);
     for (const Peer& peer : peers) {
         std::vector<Figures> all;
         for (int run = 0; run < runs; run++)
@@ -148,8 +180,9 @@ int main(int argc, char** argv)
         if (!median.done)
             std::printf("  %-14s showed nothing\n", peer.name);
         else
-            std::printf("  %-14s %7.1f ms to the first screen %7zu bytes\n", peer.name, median.seconds * 1000,
-                        median.bytes);
+            std::printf("  %-14s %6.1f ms to the first screen, %5zu bytes; page down %5zu bytes; line killed %4zu bytes\n",
+                        peer.name, median.seconds * 1000, median.bytes, median.page_down_bytes,
+                        median.kill_line_bytes);
     }
     for (const char* missing : {"vim", "nano", "mg", "emacs"})
         if (!Installed(missing))
