@@ -178,8 +178,8 @@ void AnsiClearScreen()
 void AnsiInitialize()
 {
     // Alternate screen, plain video, replace mode, then the scrolling
-    // region (which also homes the cursor) and a clear.
-    TermPrintf("\033[?1049h\033[m\033[4l\033[1;%dr\033[H\033[2J", screen_lines - 1);
+    // region, which also homes the cursor, and a clear.
+    TermPrintf("\033[?1049h\033[m\033[4l\033[1;%dr", screen_lines - 1);
     term_state.row = 0;
     term_state.column = 0;
     term_state.standout_shown = 0;

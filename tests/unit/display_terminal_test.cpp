@@ -228,7 +228,7 @@ TEST_F(TerminalTest, AnsiInitializesOnTheAlternateScreenWithARegionOverTheWindow
     console_capture = &bytes;
     ASSERT_TRUE(StartTerminal("xterm", 30, 100));
     EXPECT_EQ(screen_lines, 30);
-    EXPECT_EQ(bytes, "\033[?1049h\033[m\033[4l\033[1;29r\033[H\033[2J" "\033[2J");
+    EXPECT_EQ(bytes, "\033[?1049h\033[m\033[4l\033[1;29r" "\033[2J");
 
     bytes.clear();
     TermReset();
