@@ -157,6 +157,12 @@ bool KeyWaiting()
 int KeyboardReadByte()
 {
     if (held_next < held_end) {
+        // A byte already taken is given out as one just read would be:
+        // not after a termination request, and not before the repaint
+        // a resume asks for.
+        if (TerminationRequested())
+            return -1;
+        TakeResume();
         bytes_read++;
         return held[held_next++];
     }

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -78,6 +82,25 @@ TEST(PlatformKeyboard, ABurstIsTakenInOneRead)
         EXPECT_EQ(rest, burst.substr(1));
     }
     EXPECT_FALSE(KeyWaiting());
+}
+
+// Bytes taken in bulk are not typed once a termination is requested:
+// the next read reports the end, as it would with the bytes unread.
+TEST(PlatformKeyboardDeathTest, HeldBytesStopAtATerminationRequest)
+{
+    EXPECT_EXIT(
+        {
+            Replaced input(STDIN_FILENO, true);
+            if (write(input.other_end, "abcdef", 6) != 6)
+                std::exit(2);
+            int first = KeyboardReadByte();
+            InstallSignalHandlers(nullptr);
+            raise(SIGTERM);
+            int next = KeyboardReadByte();
+            std::fprintf(stderr, "first %c next %d\n", first, next);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "first a next -1\n$");
 }
 
 TEST(PlatformConsole, OutputWaitsForTheFlush)
