@@ -62,7 +62,7 @@ void QuoteChar();                       // quote-char
 void ReplaceChar();                     // replace-char
 void SelfInsert();                      // self-insert
 
-// edit/indent.cpp (not built yet)
+// edit/indent.cpp
 void BraceMagic();                      // brace-magic
 void CTab();                            // c-tab
 void ParenFlash();                      // paren-flash
