@@ -1,0 +1,233 @@
+// tests/unit/edit_text_rules_test.cpp
+// Bracket matching, quotations, filling and string lengths, where the
+// exact index, message or line matters more than what a screen shows.
+#include "tests/unit/edit_fixture.h"
+
+#include <climits>
+
+#include "edit/brackets.h"
+#include "edit/fill.h"
+#include "edit/words.h"
+#include "extended/variables.h"
+
+namespace {
+
+using TextRules = EditTest;
+
+void SetQuotes(const char* quotes)
+{
+    std::snprintf(quote_characters, sizeof quote_characters, "%s", quotes);
+}
+
+int CountMarks(Buffer& buffer)
+{
+    int count = 0;
+    for (Mark* mark = buffer.marks; mark != nullptr; mark = mark->next)
+        ++count;
+    return count;
+}
+
+TEST(OutsideQuotes, QuotesOpenAndCloseOnTheirOwnCharacter)
+{
+    struct Case {
+        const char* quotes;
+        const char* text;
+        int         n;
+        bool        outside;
+    };
+    const Case cases[] = {
+        {"", "\"(\"", 1, true},           // no quote characters: never in quotes
+        {"\"", "\"(\"", 1, false},
+        {"\"", "\"(\" )", 4, true},        // closed again
+        {"\"", "\"\\\"(\"", 3, false},     // an escaped quote does not close
+        {"\"", "\\\"(", 2, true},          // nor open
+        {"\"'", "\"'(\"", 2, false},       // another quote inside counts for nothing
+        {"\"'", "\"'\"'(", 4, false},      // ...and opens after the first closed
+        {"\"", "\"ab", 50, false},         // the walk stops at the text's end
+        {"\"", "ab\\", 3, true},           // a backslash at the end skips nothing
+    };
+    for (const Case& c : cases) {
+        std::snprintf(quote_characters, sizeof quote_characters, "%s", c.quotes);
+        EXPECT_EQ(OutsideQuotes(c.text, c.n), c.outside) << c.quotes << " | " << c.text << " | " << c.n;
+    }
+}
+
+TEST_F(TextRules, FindMatchingBracketCountsDepthAcrossLines)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        const char*              quotes;
+        int                      line, index;  // point
+        int                      ch;
+        int                      limit;        // line number
+        std::string              found;        // "" for none
+    };
+    const std::vector<Case> cases = {
+        {{"a( b(c) )"}, "", 1, 1, '(', 1, "1:9"},           // just after the partner
+        {{"a( b(c) )"}, "", 1, 8, ')', 1, "1:1"},           // on the partner
+        {{"{", "  { }", "}"}, "", 1, 0, '{', 3, "3:1"},
+        {{"{", "  { }", "}"}, "", 3, 0, '}', 1, "1:0"},
+        {{"{", "x", "}"}, "", 1, 0, '{', 2, ""},            // the limit line is the last read
+        {{"{", "x", "}"}, "", 3, 0, '}', 2, ""},
+        {{"( [ ] )"}, "", 1, 0, '(', 1, "1:7"},             // square brackets take no part
+        {{"(\")\")"}, "", 1, 0, '(', 1, "1:3"},             // no quote characters: strings count
+        {{"(\")\")"}, "\"", 1, 0, '(', 1, "1:5"},
+        {{"(\"\\\")\")"}, "\"", 1, 0, '(', 1, "1:7"},       // the escaped quote does not close
+        {{"(\"", ")"}, "\"", 1, 0, '(', 2, "2:1"},          // a quotation ends with its line
+        {{"((", ")"}, "", 1, 0, '(', 2, ""},
+    };
+    for (const Case& c : cases) {
+        Load(c.lines);
+        SetQuotes(c.quotes);
+        SetPoint(c.line, c.index);
+        const Position* match = FindMatchingBracket(c.ch, LineAt(c.limit));
+        std::string found;
+        if (match != nullptr)
+            found = std::to_string(LineNumber(match->line)) + ":" + std::to_string(match->index);
+        EXPECT_EQ(found, c.found) << c.lines[0] << " from " << c.line << ":" << c.index;
+    }
+}
+
+TEST_F(TextRules, FillJoinsAndBreaksAtTheMargin)
+{
+    right_margin = 10;  // threshold 9
+    Load({"aaa bbb", "cc", "ddddddd eeeeee ff", "", "gg"});
+    SetPoint(3, 9);  // on the second e
+    FillLines(LineAt(1), LineAt(4));
+    EXPECT_EQ(Text(), "aaa bbb cc\nddddddd\neeeeee ff\n\ngg");
+    EXPECT_EQ(Point(), "3:1");  // still on it
+    EXPECT_EQ(CountMarks(buffer), 0);
+
+    // A mark exactly where a line break goes in stays in front of it: a
+    // point on the first letter of the word moved down is left at the
+    // end of the line above.
+    Load({"ddddddd eeeeee ff", "x"});
+    SetPoint(1, 8);
+    FillLines(LineAt(1), LineAt(1)->next);
+    EXPECT_EQ(Text(), "ddddddd\neeeeee ff\nx");
+    EXPECT_EQ(Point(), "1:7");
+    EXPECT_EQ(CountMarks(buffer), 0);
+}
+
+TEST_F(TextRules, FillFillsTheBufferLastLineUnlessBlank)
+{
+    right_margin = 10;
+    Load({"aa", "bb", "cc dd eeeee"});
+    FillLines(LineAt(3), LineAt(1));  // in either order
+    EXPECT_EQ(Text(), "aa bb cc\ndd eeeee");
+    Load({"aa", "  "});
+    FillLines(LineAt(1), LineAt(2));
+    EXPECT_EQ(Text(), "aa\n  ");
+}
+
+TEST_F(TextRules, FillEndsForAnyMargin)
+{
+    const std::vector<std::string> text = {"aaa bbb ccc", " ddd\teee", "", "fff ggg hhh iii"};
+    for (int margin : {0, 1, -1, -100, SHRT_MIN, SHRT_MAX, 3}) {
+        right_margin = int16_t(margin);
+        Load(text);
+        SetPoint(2, 2);
+        FillLines(LineAt(1), LineAt(4));
+        EXPECT_EQ(CountMarks(buffer), 0) << margin;
+        EXPECT_EQ(line_buffer[buffer.point_index], 'd') << margin;  // point kept its character
+    }
+    right_margin = SHRT_MAX;
+    Load(text);
+    FillLines(LineAt(1), LineAt(4));
+    // A short line takes the empty line after it too: only the
+    // paragraph's own lines are ever given to the fill.
+    EXPECT_EQ(Text(), "aaa bbb ccc  ddd\teee fff ggg hhh iii");
+    right_margin = 3;  // threshold 3
+    Load(text);
+    FillLines(LineAt(1), LineAt(2));
+    EXPECT_EQ(Text(), "aaa\nbbb\nccc\n ddd\teee\n\nfff ggg hhh iii");
+}
+
+TEST_F(TextRules, FillMeasuresTabsByTheColumnRule)
+{
+    right_margin = 10;
+    internal_tabstop = 8;
+    Load({"a\tb c", "d"});
+    FillLines(LineAt(1), LineAt(2));
+    EXPECT_EQ(Text(), "a\tb\nc d");  // the tab takes the line to column 11
+    internal_tabstop = 0;             // a tab then takes one column
+    Load({"a\tb c", "d"});
+    FillLines(LineAt(1), LineAt(2));
+    EXPECT_EQ(Text(), "a\tb c d");
+}
+
+TEST_F(TextRules, FillLeavesALineThatCannotTakeTheNext)
+{
+    right_margin = 600;  // every line is short
+    // The first join makes a line of exactly 510 characters, the space
+    // included; the second would pass that and is not made.
+    std::string long_line(507, 'x');
+    Load({"aa", long_line, "bb"});
+    FillLines(LineAt(1), LineAt(3));
+    EXPECT_EQ(Text(), "aa " + long_line + "\nbb");
+    EXPECT_EQ(last_code, -1);
+}
+
+TEST_F(TextRules, StringLengthCountsEscapesAsOne)
+{
+    struct Case {
+        const char* text;
+        int         index;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"\"a\\nb\"", 2, "3 characters"},
+        {"\"\\012\"", 1, "1 characters"},
+        {"\"\\0123\"", 3, "2 characters"},   // the fourth digit counts by itself
+        {"\"\\9x\"", 3, "2 characters"},
+        {"x \"abc\" y", 2, "0 characters"},  // on a quote: both searches find it
+        {"\"ab\\\"", 1, "3 characters"},     // counting stops at the closing quote
+        {"\"abc\"", 5, "Where are the quotes?"},  // at the end of the line
+        {"abc\"", 1, "Where are the quotes?"},    // none before: never read before the line
+        {"\"abc", 1, "Where are the quotes?"},
+        {"\"\"", 0, "0 characters"},
+    };
+    for (const Case& c : cases) {
+        Load({c.text});
+        buffer.point_index = c.index;
+        Run(StringLength);
+        EXPECT_STREQ(message_text, c.message) << c.text << " at " << c.index;
+        EXPECT_EQ(Text(), c.text);
+    }
+}
+
+TEST_F(TextRules, CaseRangeStopsAtTheEndAndLeavesThePoint)
+{
+    Load({"ab cd", "ef", "gH"});
+    SetPoint(2, 1);
+    CaseRange(LineAt(3), 99, LineAt(1), 3, true);
+    EXPECT_EQ(Text(), "ab CD\nEF\nGH");
+    EXPECT_EQ(Point(), "2:1");
+    EXPECT_TRUE(buffer.modified != 0);
+    EXPECT_TRUE(LineChanged(LineAt(1)));
+}
+
+TEST_F(TextRules, CountsBelowOneInsertNothing)
+{
+    Load({"x"});
+    for (CommandRoutine command : {CTab, ParenFlash, BraceMagic, TextInsert}) {
+        for (int32_t count : {0, -1, INT32_MIN}) {
+            last_key = command == ParenFlash ? ')' : command == BraceMagic ? '{' : 'q';
+            EXPECT_EQ(Run(command, count, true), -1);
+            EXPECT_EQ(Text(), "x");
+        }
+    }
+    EXPECT_EQ(buffer.modified, 0);
+}
+
+TEST_F(TextRules, BracketKeysRefuseAnotherKey)
+{
+    Load({"x"});
+    last_key = 'a';
+    EXPECT_EQ(Run(ParenFlash), UnwindError);
+    EXPECT_EQ(Run(BraceMagic), UnwindError);
+    EXPECT_EQ(Text(), "x");
+    EXPECT_STREQ(message_text, "");
+}
+
+}  // namespace
