@@ -99,15 +99,15 @@ void GotoLine();                        // goto-line
 void NextLine();                        // next-line
 void PreviousLine();                    // previous-line
 
-// edit/words.cpp (not built yet)
-void BackwardParen();                   // backward-paren
+// edit/words.cpp
+void BackwardParen();                   // backward-paren (not built yet)
 void CaseRegionLower();                 // case-region-lower
 void CaseRegionUpper();                 // case-region-upper
 void CaseWordCapitalize();              // case-word-capitalize
 void CaseWordLower();                   // case-word-lower
 void CaseWordUpper();                   // case-word-upper
-void ForwardParen();                    // forward-paren
-void JustifyParagraph();                // justify-paragraph
+void ForwardParen();                    // forward-paren (not built yet)
+void JustifyParagraph();                // justify-paragraph (not built yet)
 void StringLength();                    // string-length
 void TransposeChars();                  // transpose-chars
 
