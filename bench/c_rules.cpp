@@ -3,6 +3,8 @@
 //  - a paste of 2,000 lines of C full of brackets into a visited .c file
 //    (c-mode and show-match on), timed from the first byte until the
 //    editor waits for a key with every byte read;
+//  - the same with prose whose closing brackets have no partner, into a
+//    .txt file (show-match on): every bracket looks for its partner;
 //  - TAB on the empty last line of a 100,000-line C file whose braces are
 //    all closed, so the search for an open brace reads every line back to
 //    the first; timed per key, with DEL between them.
@@ -172,6 +174,19 @@ std::string PastedC()
     return keys;
 }
 
+// Prose: a list whose items close a bracket they never opened.
+std::string PastedProse()
+{
+    std::string keys;
+    for (int line = 0; line < paste_lines; ++line) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%d) an item of a list, or a smiley :)", line);
+        keys += text;
+        keys += '\r';
+    }
+    return keys;
+}
+
 void WriteCFile(const std::string& path)
 {
     std::ofstream out(path, std::ios::binary);
@@ -183,6 +198,27 @@ void WriteCFile(const std::string& path)
         default: out << "}\n"; break;
         }
     }
+}
+
+void Paste(const std::string& binary, const std::string& directory, const char* file, const std::string& keys,
+           const char* what)
+{
+    Editor paste;
+    if (!Start(paste, binary, directory, file) || !Feed(paste, "", 0, 5000)) {
+        std::printf("c_rules: the editor did not start\n");
+        return;
+    }
+    long before = paste.bytes_read;
+    double start = Seconds();
+    bool settled = Feed(paste, keys, before + long(keys.size()), 60000);
+    double wall = Seconds() - start;
+    Finish(paste);
+    std::printf("c_rules: a paste of %d lines of %s (%zu keys) into a visited %s\n", paste_lines, what, keys.size(),
+                file);
+    if (settled)
+        std::printf("  time until settled        %.3f s (%.1f us a key)\n", wall, wall * 1e6 / double(keys.size()));
+    else
+        std::printf("  not settled within 60 s (read %ld of %zu keys)\n", paste.bytes_read - before, keys.size());
 }
 
 }  // namespace
@@ -211,24 +247,8 @@ int main(int argc, char** argv)
     }
     std::string directory = name.data();
 
-    // The paste.
-    std::string keys = PastedC();
-    Editor paste;
-    if (Start(paste, binary, directory, "paste.c") && Feed(paste, "", 0, 5000)) {
-        long before = paste.bytes_read;
-        double start = Seconds();
-        bool settled = Feed(paste, keys, before + long(keys.size()), 60000);
-        double wall = Seconds() - start;
-        Finish(paste);
-        std::printf("c_rules: a paste of %d lines of C (%zu keys) into a visited .c file\n", paste_lines,
-                    keys.size());
-        if (settled)
-            std::printf("  time until settled        %.3f s (%.1f us a key)\n", wall, wall * 1e6 / double(keys.size()));
-        else
-            std::printf("  not settled within 60 s (read %ld of %zu keys)\n", paste.bytes_read - before, keys.size());
-    } else {
-        std::printf("c_rules: the editor did not start\n");
-    }
+    Paste(binary, directory, "paste.c", PastedC(), "C");
+    Paste(binary, directory, "paste.txt", PastedProse(), "prose");
 
     // TAB at the end of a long file.
     std::string file = (std::filesystem::path(directory) / "long.c").string();

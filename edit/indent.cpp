@@ -52,6 +52,21 @@ void TextInsert()
         DeleteNextChar();
 }
 
+// The first line the flash looks at: the window's top line.  A redisplay
+// that found keys waiting has not scrolled the window to the point yet,
+// and a paste leaves the top line far behind; the search then goes back
+// only as far as a window of this height could show above the point, so
+// a bracket costs at most a window's worth of lines however long the
+// paste.
+static Line* FlashLimit()
+{
+    Window* window = current_window;
+    Line* point_line = current_buffer->point_line;
+    if (RowOfLine(window, point_line) >= 0)
+        return window->top_line;
+    return LinesBackward(point_line, window->height > 2 ? window->height - 2 : 0);
+}
+
 void ParenFlash()
 {
     int ch = last_key;
@@ -79,7 +94,7 @@ void ParenFlash()
     bool searched = OutsideQuotes(line_buffer, buffer->point_index);
     const Position* match = nullptr;
     if (searched) {
-        match = FindMatchingBracket(ch, current_window->top_line);
+        match = FindMatchingBracket(ch, FlashLimit());
         if (match != nullptr && RowOfLine(current_window, match->line) >= 0) {
             Position back = GetPoint();
             MovePoint(*match);

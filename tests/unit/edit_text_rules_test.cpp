@@ -220,6 +220,33 @@ TEST_F(TextRules, CountsBelowOneInsertNothing)
     EXPECT_EQ(buffer.modified, 0);
 }
 
+TEST_F(TextRules, FlashLooksBackAWindowFromAPointTheWindowHasNotReached)
+{
+    // Keys typed ahead keep the window where it was while the point runs
+    // on below it; the partner is looked for only as far up as a window
+    // of its height could show.
+    std::vector<std::string> lines(200, "text");
+    lines[0] = "(";
+    lines[139] = "(";
+    current_modes.show_match = 1;
+    struct Case {
+        int         point_line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {150, ""},                           // 11 lines up: found, though not shown
+        {170, "Match to ) not in window"},   // 31 lines up: out of reach
+    };
+    for (const Case& c : cases) {
+        Load(lines);
+        SetPoint(c.point_line, 4);
+        last_key = ')';
+        EXPECT_EQ(Run(ParenFlash), -1);
+        EXPECT_STREQ(message_text, c.message) << c.point_line;
+        EXPECT_EQ(Point(), std::to_string(c.point_line) + ":5");
+    }
+}
+
 TEST_F(TextRules, BracketKeysRefuseAnotherKey)
 {
     Load({"x"});
