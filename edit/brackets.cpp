@@ -91,7 +91,7 @@ const Position* FindMatchingBracket(int ch, Line* limit_line)
 
     Buffer* buffer = current_buffer;
     Line* line = buffer->point_line;
-    Line* stop = forwards ? limit_line->next : limit_line->previous;
+    Line* stop = limit_line == nullptr ? nullptr : forwards ? limit_line->next : limit_line->previous;
     int index = buffer->point_index;
     int depth = 0;
     char text[line_buffer_size];
