@@ -100,14 +100,14 @@ void NextLine();                        // next-line
 void PreviousLine();                    // previous-line
 
 // edit/words.cpp
-void BackwardParen();                   // backward-paren (not built yet)
+void BackwardParen();                   // backward-paren
 void CaseRegionLower();                 // case-region-lower
 void CaseRegionUpper();                 // case-region-upper
 void CaseWordCapitalize();              // case-word-capitalize
 void CaseWordLower();                   // case-word-lower
 void CaseWordUpper();                   // case-word-upper
-void ForwardParen();                    // forward-paren (not built yet)
-void JustifyParagraph();                // justify-paragraph (not built yet)
+void ForwardParen();                    // forward-paren
+void JustifyParagraph();                // justify-paragraph
 void StringLength();                    // string-length
 void TransposeChars();                  // transpose-chars
 

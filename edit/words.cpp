@@ -126,11 +126,63 @@ void CaseRegionLower()
 // ---------------------------------------------------------------------
 // Brackets and paragraphs
 
-// Not built yet: the bracket motion and the paragraph fill find their
-// place with the pattern search.
-void ForwardParen() { RequestBell(); }
-void BackwardParen() { RequestBell(); }
-void JustifyParagraph() { RequestBell(); }
+namespace {
+
+// The next bracket in that direction, then its partner anywhere in the
+// buffer.  A bracket inside a quotation has no partner to look for; the
+// point stays on the bracket found when the partner is not there.
+void MoveOverBrackets(int direction)
+{
+    const Position* found = SearchBuffer(direction > 0 ? "[{(]" : "[})]", direction, true);
+    if (found == nullptr)
+        AbortCommand(nullptr);
+    Position bracket = *found;
+    if (direction > 0)
+        --bracket.index;  // the search ends just after the bracket
+    MovePoint(bracket);
+    Buffer* buffer = current_buffer;
+    char ch = line_buffer[buffer->point_index];
+    if (ch == '\0' || std::strchr("){}(", ch) == nullptr)
+        AbortCommand(nullptr);
+    if (!OutsideQuotes(line_buffer, buffer->point_index))
+        AbortCommand("In quotes");
+    const Position* partner =
+        FindMatchingBracket(ch, direction > 0 ? buffer->last_line : buffer->first_line);
+    if (partner == nullptr)
+        AbortCommand("No match");
+    MovePoint(*partner);
+}
+
+}  // namespace
+
+void ForwardParen()
+{
+    MoveOverBrackets(1);
+}
+
+void BackwardParen()
+{
+    MoveOverBrackets(-1);
+}
+
+// A paragraph runs between lines that are empty or start with a full
+// stop (a formatter's command line), which stay as they are.
+void JustifyParagraph()
+{
+    static const char separator[] = "^\\.\\|^$";
+    Buffer* buffer = current_buffer;
+    const Position* before = SearchBuffer(separator, -1, true);
+    Line* first = buffer->first_line;
+    if (before != nullptr) {
+        // A separator on the last line has no paragraph after it.
+        if (before->line->next == nullptr)
+            return;
+        first = before->line->next;
+    }
+    const Position* after = SearchBuffer(separator, 1, true);
+    Line* last = after != nullptr ? after->line : buffer->last_line;
+    FillLines(first, last);
+}
 
 // ---------------------------------------------------------------------
 // Strings and characters
