@@ -24,14 +24,6 @@
 
 namespace {
 
-// The temporary mark that brings point back to its character, given
-// back however the fill ends.
-struct TemporaryMark {
-    Buffer* buffer;
-    Mark*   mark;
-    ~TemporaryMark() { DeleteMark(buffer, mark); }
-};
-
 int PointLineLength()
 {
     return int(std::strlen(line_buffer));
@@ -62,7 +54,10 @@ void FillLines(Line* first, Line* last)
 {
     Restore keep(repeat_count, 1);
     Buffer* buffer = current_buffer;
-    TemporaryMark back{buffer, NewMark(buffer->point_line, buffer->point_index)};
+    // The mark brings point back to its character; it is given back
+    // however the fill ends, an abort halfway included.
+    Mark* back = NewMark(buffer->point_line, buffer->point_index);
+    OnScopeEnd release([buffer, back] { DeleteMark(buffer, back); });
 
     int32_t n = 0;
     if (ComparePositions(first, 0, last, 0, &n) == 0)
@@ -124,5 +119,5 @@ void FillLines(Line* first, Line* last)
                 break;
         }
     }
-    GoToMark(back.mark);
+    GoToMark(back);
 }

@@ -8,6 +8,8 @@
 #include "edit/brackets.h"
 #include "edit/fill.h"
 #include "edit/words.h"
+#include "core/scope.h"
+#include "platform/memory.h"
 #include "extended/variables.h"
 
 namespace {
@@ -166,6 +168,24 @@ TEST_F(TextRules, FillLeavesALineThatCannotTakeTheNext)
     FillLines(LineAt(1), LineAt(3));
     EXPECT_EQ(Text(), "aa " + long_line + "\nbb");
     EXPECT_EQ(last_code, -1);
+}
+
+TEST_F(TextRules, FillCutShortGivesItsMarkBack)
+{
+    right_margin = 10;
+    Load({"aaa bbb ccc ddd eee", "x"});
+    SetPoint(1, 5);
+    // No line record left for the break: the fill ends at once.
+    std::vector<Line*> taken;
+    while (free_lines != nullptr)
+        taken.push_back(AllocateLine());
+    {
+        Restore no_more(allocation_failure_countdown, 1);  // the mark, then nothing
+        EXPECT_EQ(Run([] { FillLines(current_buffer->first_line, current_buffer->last_line); }), UnwindError);
+    }
+    EXPECT_EQ(CountMarks(buffer), 0);
+    for (Line* line : taken)
+        FreeLine(line);
 }
 
 TEST_F(TextRules, StringLengthCountsEscapesAsOne)
