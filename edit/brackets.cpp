@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "core/command_loop.h"
-#include "edit/insert.h"
 #include "extended/macros.h"
 #include "extended/variables.h"
 #include "platform/keyboard.h"
@@ -132,14 +131,15 @@ const Position* FindMatchingBracket(int ch, Line* limit_line)
     return nullptr;
 }
 
-void IndentLikeOpenBrace()
+std::string OpenBraceIndentation()
 {
     Buffer* buffer = current_buffer;
     const Position* brace = FindMatchingBracket('}', buffer->first_line);
     if (brace == nullptr)
-        return;
+        return std::string();
     char scratch[line_buffer_size];
-    CopyIndentation(GetLineText(brace->line, scratch));
+    const char* text = GetLineText(brace->line, scratch);
+    return std::string(text, std::strspn(text, " \t"));
 }
 
 void PauseHalfSecond()

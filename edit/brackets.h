@@ -1,5 +1,7 @@
 // edit/brackets.h
 #pragma once
+#include <string>
+
 #include "text/mark.h"
 
 // Bracket matching for the flash of a typed closing bracket, the C
@@ -17,9 +19,10 @@ const Position* FindMatchingBracket(int ch, Line* limit_line);
 // quote_characters on that line (always, when there are none).
 bool OutsideQuotes(const char* text, int n);
 
-// Indents an empty point line like the line of the innermost open brace
-// before point, if any.
-void IndentLikeOpenBrace();
+// The leading blanks of the line of the innermost open brace before
+// point: what an empty line there is indented by.  Empty when every
+// brace before point is closed.
+std::string OpenBraceIndentation();
 
 // Half a second for the eye to find the flashed partner; over at once
 // when more keys are already there to be read.

@@ -6,7 +6,9 @@
 // Like every insertion, none of them does anything for a count of zero
 // or below: the count of copies would otherwise go negative.
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "core/command_loop.h"
 #include "core/commands.h"
@@ -22,12 +24,29 @@
 #include "extended/variables.h"
 #include "text/buffer.h"
 
+namespace {
+
+// Whether adding characters to the point line stays within the limit for
+// typed text; checked before the first of them goes in, so a refused key
+// leaves the line as it was.
+void CheckRoom(size_t length, int64_t added)
+{
+    if (int64_t(length) + added >= line_buffer_size)
+        AbortCommand("line too long");
+}
+
+}  // namespace
+
 void CTab()
 {
-    if (repeat_count <= 0)
+    int32_t count = repeat_count;
+    if (count <= 0)
         return;
+    std::string indentation;
     if (line_buffer[0] == '\0')
-        IndentLikeOpenBrace();
+        indentation = OpenBraceIndentation();
+    CheckRoom(indentation.size(), count);
+    InsertString(indentation.c_str());
     InsertChar('\t');
 }
 
@@ -76,12 +95,14 @@ void ParenFlash()
         return;
     Buffer* buffer = current_buffer;
     if (ch == '}' && current_modes.c_mode && IsBlank(line_buffer)) {
+        std::string indentation = OpenBraceIndentation();
+        CheckRoom(indentation.size(), repeat_count);  // the blanks all go
         buffer->point_index = 0;
         {
             Restore keep(repeat_count);
             DeleteWhiteSpace();
         }
-        IndentLikeOpenBrace();
+        InsertString(indentation.c_str());
     }
     InsertChar(ch);
     if (!current_modes.show_match)
@@ -117,8 +138,12 @@ void BraceMagic()
 {
     if (last_key != '{')
         AbortCommand(nullptr);
-    if (repeat_count <= 0)
+    int32_t count = repeat_count;
+    if (count <= 0)
         return;
+    // The braces must fit; then so does the last new line, which holds
+    // the text after the point, at most the blanks before it, and the tab.
+    CheckRoom(std::strlen(line_buffer), count);
     InsertChar('{');
     if (current_modes.c_mode) {
         // The count is the number of line breaks too; newline-and-indent

@@ -267,6 +267,46 @@ TEST_F(TextRules, FlashLooksBackAWindowFromAPointTheWindowHasNotReached)
     }
 }
 
+TEST_F(TextRules, IndentingKeysRefuseALineTooLongBeforeChangingIt)
+{
+    current_modes.c_mode = 1;
+    const std::string deep = std::string(505, ' ') + "{";
+    struct Case {
+        const char*              what;
+        CommandRoutine           command;
+        int                      key;
+        int32_t                  count;
+        std::vector<std::string> lines;
+        int                      index;  // point, on the last line
+        bool                     refused;
+    };
+    const std::vector<Case> cases = {
+        {"TAB: indentation and tabs fit", CTab, '\t', 6, {deep, ""}, 0, false},
+        {"TAB: one tab too many", CTab, '\t', 7, {deep, ""}, 0, true},
+        {"}: a blank line re-indented", ParenFlash, '}', 6, {deep, "  "}, 2, false},
+        {"}: one brace too many", ParenFlash, '}', 7, {deep, "  "}, 2, true},
+        {"{: the text after it, indented, takes the tab", BraceMagic, '{', 1,
+         {std::string(5, ' ') + std::string(505, 'x')}, 5, false},
+        {"{: no room for the brace", BraceMagic, '{', 1, {std::string(6, ' ') + std::string(505, 'x')}, 6, true},
+    };
+    for (const Case& c : cases) {
+        Load(c.lines);
+        SetPoint(int(c.lines.size()), c.index);
+        std::string before = Text();
+        last_key = c.key;
+        int code = Run(c.command, c.count, true);
+        if (c.refused) {
+            EXPECT_EQ(code, UnwindError) << c.what;
+            EXPECT_STREQ(message_text, "line too long") << c.what;
+            EXPECT_EQ(Text(), before) << c.what;
+            EXPECT_EQ(buffer.modified, 0) << c.what;
+        } else {
+            EXPECT_EQ(code, -1) << c.what;
+            EXPECT_NE(Text(), before) << c.what;
+        }
+    }
+}
+
 TEST_F(TextRules, BracketKeysRefuseAnotherKey)
 {
     Load({"x"});
