@@ -373,3 +373,27 @@ TEST_F(SearchBufferTest, LiteralSearchHonoursAnchorsAndFolding)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchBufferTest, LongSearchStopsForTypedAbort)
+{
+    std::vector<std::string> lines(25000, "nothing here");
+    Load(lines);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    int saved_input = dup(STDIN_FILENO);
+    ASSERT_GE(saved_input, 0);
+    ASSERT_EQ(dup2(pipe_ends[0], STDIN_FILENO), STDIN_FILENO);
+    // Nothing typed: the search runs to the end.
+    EXPECT_EQ(Search("absent", 1), "none");
+    ASSERT_EQ(write(pipe_ends[1], "\x07", 1), 1);
+    EXPECT_EQ(Search("absent", 1), "Aborted");
+    EXPECT_EQ(Point(), "1:0");
+    dup2(saved_input, STDIN_FILENO);
+    close(saved_input);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+}
+
+}  // namespace
