@@ -397,3 +397,78 @@ TEST_F(SearchBufferTest, LongSearchStopsForTypedAbort)
 }
 
 }  // namespace
+
+namespace {
+
+// A random pattern of the given items, groups balanced.
+std::string RandomPattern(unsigned& seed)
+{
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char* atoms[] = {"a", "b", ".", "[ab]", "[^a]", "\\w", "\\W", "\\b", "\\B", " "};
+    std::string pattern;
+    int         open = 0;
+    int         groups = 0;
+    int         items = 1 + static_cast<int>(next(7));
+    if (next(4) == 0)
+        pattern += "^";
+    for (int i = 0; i < items; i++) {
+        unsigned kind = next(10);
+        if (kind == 0 && groups < 4) {
+            pattern += "\\(";
+            open++;
+            groups++;
+        } else if (kind == 1 && open > 0) {
+            pattern += "\\)";
+            open--;
+        } else if (kind == 2 && open == 0 && i > 0) {
+            pattern += "\\|";
+        } else {
+            pattern += atoms[next(10)];
+            if (next(2) == 0)
+                pattern += "*";
+        }
+    }
+    while (open-- > 0)
+        pattern += "\\)";
+    if (next(4) == 0)
+        pattern += "$";
+    return pattern;
+}
+
+// The memo of failed attempts changes nothing: an empty group and a
+// back-reference to it, which match the empty text, turn the memo off,
+// and the match and every group of the pattern must come out the same.
+TEST(Regex, MemoAgreesWithPlainBacktracking)
+{
+    unsigned seed = 12;
+    int      compared = 0;
+    for (int round = 0; round < 3000; round++) {
+        std::string pattern = RandomPattern(seed);
+        std::string line;
+        int         length = static_cast<int>((seed >> 8) % 14);
+        for (int i = 0; i < length; i++) {
+            seed = seed * 1103515245u + 12345u;
+            line += "ab  "[(seed >> 16) % 4];
+        }
+        int         start = static_cast<int>((seed >> 4) % (line.size() + 1));
+        int         direction = (seed & 256) != 0 ? 1 : -1;
+        std::string memo = Match(pattern, line, true, false, start, direction);
+        int         groups = group_count;
+        std::string plain =
+            Match(pattern + "\\(\\)\\" + std::to_string(groups + 1), line, true, false, start, direction);
+        // Drop the extra group's record from the plain result.
+        if (plain != "none" && plain.rfind("RE error", 0) != 0) {
+            plain.erase(plain.rfind(' '));
+            ASSERT_EQ(group_count, groups + 1);
+        }
+        EXPECT_EQ(memo, plain) << "pattern \"" << pattern << "\" on \"" << line << "\" from " << start
+                               << " direction " << direction;
+        compared++;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+}  // namespace
