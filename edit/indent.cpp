@@ -35,6 +35,21 @@ void CheckRoom(size_t length, int64_t added)
         AbortCommand("line too long");
 }
 
+// The first line the flash looks at: the window's top line.  A redisplay
+// that found keys waiting has not scrolled the window to the point yet,
+// and a paste leaves the top line far behind; the search then goes back
+// only as far as a window of this height could show above the point, so
+// a bracket costs at most a window's worth of lines however long the
+// paste.
+Line* FlashLimit()
+{
+    Window* window = current_window;
+    Line* point_line = current_buffer->point_line;
+    if (RowOfLine(window, point_line) >= 0)
+        return window->top_line;
+    return LinesBackward(point_line, window->height > 2 ? window->height - 2 : 0);
+}
+
 }  // namespace
 
 void CTab()
@@ -69,21 +84,6 @@ void TextInsert()
     FillLines(buffer->point_line, buffer->point_line->next);
     if (added)
         DeleteNextChar();
-}
-
-// The first line the flash looks at: the window's top line.  A redisplay
-// that found keys waiting has not scrolled the window to the point yet,
-// and a paste leaves the top line far behind; the search then goes back
-// only as far as a window of this height could show above the point, so
-// a bracket costs at most a window's worth of lines however long the
-// paste.
-static Line* FlashLimit()
-{
-    Window* window = current_window;
-    Line* point_line = current_buffer->point_line;
-    if (RowOfLine(window, point_line) >= 0)
-        return window->top_line;
-    return LinesBackward(point_line, window->height > 2 ? window->height - 2 : 0);
 }
 
 void ParenFlash()
