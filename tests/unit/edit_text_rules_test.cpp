@@ -90,6 +90,39 @@ TEST_F(TextRules, FindMatchingBracketCountsDepthAcrossLines)
     }
 }
 
+// The search marks a whole line's quotations in one walk; it must agree
+// with OutsideQuotes asked index by index.
+TEST_F(TextRules, FindMatchingBracketAgreesWithOutsideQuotesAtEveryIndex)
+{
+    SetQuotes("\"'");
+    const char alphabet[] = "()\"'\\a";
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        std::string text;
+        int length = 1 + int(next() % 24);
+        for (int i = 0; i < length; ++i)
+            text.push_back(alphabet[next() % (sizeof alphabet - 1)]);
+        Load({text});
+        // Backwards from the end, as for a ')' typed there.
+        std::string expected;
+        int depth = 0;
+        for (int j = length - 1; j >= 0 && expected.empty(); --j) {
+            int outside = OutsideQuotes(text.c_str(), j) ? 1 : 0;
+            depth += text[j] == '(' ? -outside : text[j] == ')' ? outside : 0;
+            if (depth < 0)
+                expected = "1:" + std::to_string(j);
+        }
+        buffer.point_index = length;
+        const Position* match = FindMatchingBracket(')', LineAt(1));
+        std::string found = match == nullptr ? "" : "1:" + std::to_string(match->index);
+        EXPECT_EQ(found, expected) << text;
+    }
+}
+
 TEST_F(TextRules, FillJoinsAndBreaksAtTheMargin)
 {
     right_margin = 10;  // threshold 9
