@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -64,8 +65,9 @@ TEST(PlatformKeyboard, BytesArriveWholeAndTheEndIsReported)
 }
 
 // A burst is taken from the system in one read: once the first byte is
-// read, the rest is already held, so it is waiting and comes out in order
-// even when the descriptor it came from has nothing more.
+// read, the rest is already held, so it is waiting, for the timed wait
+// too, and comes out in order even when the descriptor it came from has
+// nothing more.
 TEST(PlatformKeyboard, ABurstIsTakenInOneRead)
 {
     std::string burst;
@@ -76,6 +78,7 @@ TEST(PlatformKeyboard, ABurstIsTakenInOneRead)
     EXPECT_EQ(KeyboardReadByte(), 'a');
     {
         Replaced quiet(STDIN_FILENO, true);
+        EXPECT_TRUE(KeyWaitingWithin(5000));  // at once: the bytes are held
         std::string rest;
         while (KeyWaiting())
             rest.push_back(char(KeyboardReadByte()));
@@ -124,6 +127,28 @@ TEST(PlatformConsole, OutputWaitsForTheFlush)
     EXPECT_EQ(captured, "ab");
     EXPECT_EQ(read(output.other_end, seen, sizeof seen), -1);
     console_capture = saved_capture;
+}
+
+TEST(Keyboard, TimedWaitEndsWhenAByteArrivesOrTheTimeIsUp)
+{
+    Replaced input(STDIN_FILENO, true);
+    auto elapsed_ms = [](auto since) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
+            .count();
+    };
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(KeyWaitingWithin(120));  // nothing comes: the whole wait
+    EXPECT_GE(elapsed_ms(start), 120);
+
+    ASSERT_EQ(write(input.other_end, "k", 1), 1);
+    start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(KeyWaitingWithin(5000));  // a byte waiting: over at once
+    EXPECT_LT(elapsed_ms(start), 2500);
+    EXPECT_EQ(KeyboardReadByte(), 'k');  // and still there to be read
+
+    EXPECT_FALSE(KeyWaitingWithin(0));
+    EXPECT_FALSE(KeyWaitingWithin(-5));
 }
 
 }  // namespace
