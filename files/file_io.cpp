@@ -449,13 +449,42 @@ Line* AddLineAfter(Buffer* buffer, Line* after, const char* text)
     return line;
 }
 
-// A line just read, whose length ReadFileLine noted.
-Line* AddReadLineAfter(Buffer* buffer, Line* after, const char* text)
+Line* AddStoredLineAfter(Buffer* buffer, Line* after, const char* text, int length)
 {
-    SwapAddress address = StoreTextOfLength(text, size_t(read_line_length));
+    SwapAddress address = StoreTextOfLength(text, size_t(length));
     Line* line = NewLineAfter(buffer, after);
     line->text_address = address;
     return line;
+}
+
+// A line just read, whose length ReadFileLine noted.
+Line* AddReadLineAfter(Buffer* buffer, Line* after, const char* text)
+{
+    return AddStoredLineAfter(buffer, after, text, read_line_length);
+}
+
+// The next line when the chunk read holds all of it with its line feed
+// and nothing in it needs a thought (no NUL in the chunk, not a DOS
+// file, short enough for a line): its text is stored from the chunk
+// itself, without the copy ReadFileLine makes.  False, with nothing
+// taken, for every other line, which ReadFileLine then reads.
+bool TakeWholeLine(const char** text, int* length)
+{
+    if (reading.left == 0 || reading.nul_in_area || reading.crlf)
+        return false;
+    const char* start = read_area + reading.next;
+    const void* feed = std::memchr(start, '\n', size_t(reading.left));
+    if (feed == nullptr)
+        return false;
+    int count = int(static_cast<const char*>(feed) - start);
+    if (count >= line_buffer_size - 1)
+        return false;
+    *text = start;
+    *length = count;
+    reading.next += count + 1;
+    reading.left -= count + 1;
+    file_chars += count + 1;
+    return true;
 }
 
 }  // namespace
@@ -531,6 +560,13 @@ void InsertFileLines(const char* file_name)
     if (result == 0) {
         Line* line = start;
         do {
+            const char* whole = nullptr;
+            int         whole_length = 0;
+            if (TakeWholeLine(&whole, &whole_length)) {
+                file_lines++;
+                line = AddStoredLineAfter(buffer, line, whole, whole_length);
+                continue;
+            }
             result = ReadFileLine(area);
             file_lines++;
             if (result == 0)
