@@ -21,6 +21,7 @@
 #include "display/terminal.h"
 #include "extended/macros.h"
 #include "extended/source.h"
+#include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -76,6 +77,36 @@ void BringScreenUpToDate()
         UpdateMessageLine();
 }
 
+bool KeyTypedMeanwhile()
+{
+    return KeyWaiting() || TerminationRequested();
+}
+
+// The idle point, where the keyboard is about to be waited for: the
+// auto-save copies buffers after a pause of two seconds, or at once
+// when one has had many changes since its copy, so typing that never
+// pauses is covered too.  A key typed first wins.  The copy must leave
+// no trace: an error on the way leaves the message line, the bell and
+// the working line as they were.
+void AutoSaveWhileIdle()
+{
+    if (!AutoSaveWanted() || KeyTypedMeanwhile())
+        return;
+    if (!AutoSaveDue() && KeyboardWaitForKey(auto_save_idle_ms))
+        return;
+    char message[message_size];
+    std::memcpy(message, message_text, sizeof message);
+    int changed = message_changed;
+    int bell = bell_pending;
+    try {
+        AutoSaveBuffers(KeyTypedMeanwhile);
+    } catch (const CommandUnwind&) {
+        std::memcpy(message_text, message, sizeof message);
+        message_changed = changed;
+        bell_pending = bell;
+    }
+}
+
 }  // namespace
 
 void ResetCommandLoopState()
@@ -116,6 +147,7 @@ int ReadRawChar()
             long got = FileRead(command_file, reinterpret_cast<char*>(typeahead), typeahead_size);
             typeahead_count = got > 0 ? int(got) : 0;
         } else {
+            AutoSaveWhileIdle();
             typeahead[0] = static_cast<unsigned char>(ReadKeyboardChar());
             typeahead_count = 1;
         }

@@ -178,6 +178,28 @@ int KeyboardReadByte()
     }
 }
 
+bool KeyboardWaitForKey(int milliseconds)
+{
+    if (KeyWaiting() || TerminationRequested())
+        return true;
+    ConsoleFlush();
+    ReportIdle();
+    long deadline = ElapsedHundredths() + (milliseconds + 9) / 10;
+    for (;;) {
+        TakeResume();
+        long left = (deadline - ElapsedHundredths()) * 10;
+        if (left <= 0)
+            return false;
+        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
+        int count = waits[1].fd >= 0 ? 2 : 1;
+        int ready = poll(waits, nfds_t(count), int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        // The termination pipe is left for the key read to drain.
+        return ready != 0;
+    }
+}
+
 long KeyboardBytesRead()
 {
     return bytes_read;

@@ -9,6 +9,10 @@ void KeyboardOpen();      // raw mode when standard input is a terminal
 void KeyboardRestore();   // reached from every way out, signals included
 bool KeyWaiting();        // never blocks
 int  KeyboardReadByte();  // -1 at the end of input or on hang-up
+// Waits at most that long for a key (or whatever ends the input, or a
+// termination request), showing what was drawn first; true when the
+// wait ended before its time.
+bool KeyboardWaitForKey(int milliseconds);
 
 // Bytes read from standard input so far (the idle report's figure).
 long KeyboardBytesRead();
