@@ -240,9 +240,12 @@ bool MoveSwapFile(int handle)
     struct stat old_file = {};
     if (fstat(handle, &old_file) != 0)
         return false;
-    const char* candidates[3] = {std::getenv("TMPDIR"), "/tmp", std::getenv("HOME")};
+    const char* temporary = std::getenv("TMPDIR");
+    if (temporary == nullptr || temporary[0] == '\0')
+        temporary = "/tmp";
+    const char* candidates[2] = {temporary, std::getenv("HOME")};
     std::string name;
-    int fd = OpenPrivateIn(candidates, 3, (long long)old_file.st_dev, &name);
+    int fd = OpenPrivateIn(candidates, 2, (long long)old_file.st_dev, &name);
     if (fd < 0)
         return false;
     char chunk[64 * 1024];

@@ -428,3 +428,30 @@ TEST_F(Faults, HangUpWhereNothingCanBeWritten)
 }
 
 }  // namespace
+
+namespace {
+
+// With nowhere to move the swap file, reading stops with "IO error";
+// the lines stored are whole, the buffer can still be written, and the
+// hang-up's copy is made where the file lives.
+TEST_F(Faults, FullDiskWithNowhereToMove)
+{
+    SmallDisk disk;
+    MOUNT_OR_SKIP(disk, directory.path / "small", "128k");
+    fs::create_directories(disk.where / "tmp");
+    std::string text = ManyLines(20000);
+    Put(directory.path / "big.txt", text);
+    Start(disk.where, {"../big.txt"}, {"TMPDIR=" + (disk.where / "tmp").string(), "HOME=" + disk.where.string()});
+    EXPECT_EQ(MessageLine(), "IO error");
+    Type("\x18" "bbig.txt\r");       // C-X B: the command line's visit stopped short of showing it
+    Type("\x18\x17../part.txt\r");  // C-X C-W
+    std::string part = Get(directory.path / "part.txt");
+    EXPECT_GT(part.size(), 1000u);
+    EXPECT_TRUE(text.compare(0, part.size(), part) == 0) << part.substr(part.size() > 200 ? part.size() - 200 : 0);
+    Type("more");
+    TerminateAndWait();
+    std::string copy = Get(directory.path / "_big.txt");
+    EXPECT_EQ(copy, "more" + part) << MessageLine();
+}
+
+}  // namespace
