@@ -306,20 +306,49 @@ TEST_F(Faults, NewerCopyIsPointedOutAndLeftAlone)
 }
 
 // A file of the user's under the copy's name (older than the file, so
-// not a copy the user was told of) is left as it is.
-TEST_F(Faults, UserFileNamedLikeTheCopyIsLeftAlone)
+// not a copy the user was told of), or a link planted there, is left as
+// it is: the copy takes another name, which the message gives.
+TEST_F(Faults, FileOrLinkNamedLikeTheCopyIsLeftAlone)
 {
     const fs::path& d = directory.path;
-    Put(d / "_notes.txt", "the user's own\n");
-    MakeOlder(d / "_notes.txt", 100);
-    Put(d / "notes.txt", "first\n");
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a file");
+        fs::remove(d / "_notes.txt");
+        fs::remove(d / "_notes.txt.1");
+        Put(d / "target", "the user's own\n");
+        if (link)
+            fs::create_symlink("target", d / "_notes.txt");
+        else
+            fs::copy_file(d / "target", d / "_notes.txt");
+        Put(d / "notes.txt", "first\n");
+        MakeOlder(d / "target", 100);
+        MakeOlder(d / "_notes.txt", 100);
+        Start(d, {"notes.txt"});
+        EXPECT_EQ(MessageLine(), "\"notes.txt\" 1 lines 6 characters");
+        Type("typed ");
+        TerminateAndWait();
+        EXPECT_EQ(Get(d / "target"), "the user's own\n");
+        EXPECT_EQ(fs::is_symlink(d / "_notes.txt"), link);
+        EXPECT_EQ(Get(d / "_notes.txt"), "the user's own\n");
+        EXPECT_EQ(Get(d / "_notes.txt.1"), "typed first\n");
+        EXPECT_EQ(MessageLine().rfind("\"_notes.txt.1\" 1 lines 12 characters", 0), 0u) << MessageLine();
+    }
+}
+
+// Once the user has been told of an earlier run's copy, this run's
+// copies take its place.
+TEST_F(Faults, CopyPointedOutIsWrittenOverByTheNext)
+{
+    const fs::path& d = directory.path;
+    Put(d / "notes.txt", "saved text\n");
+    MakeOlder(d / "notes.txt", 100);
+    Put(d / "_notes.txt", "unsaved text\n");
     Start(d, {"notes.txt"});
-    EXPECT_EQ(MessageLine(), "\"notes.txt\" 1 lines 6 characters");
-    Type("typed ");
+    EXPECT_EQ(MessageLine(), "\"_notes.txt\" is newer: it may hold changes that were not saved");
+    Type("new ");
     TerminateAndWait();
-    EXPECT_EQ(Get(d / "_notes.txt"), "the user's own\n");
-    EXPECT_EQ(Get(d / "_notes.txt.1"), "typed first\n");
-    EXPECT_EQ(MessageLine().rfind("\"_notes.txt.1\" 1 lines 12 characters", 0), 0u) << MessageLine();
+    EXPECT_EQ(Get(d / "_notes.txt"), "new saved text\n");
+    EXPECT_FALSE(fs::exists(d / "_notes.txt.1"));
 }
 
 // Owner-only for an owner-only file and for a buffer with no file;
@@ -413,18 +442,27 @@ TEST_F(Faults, HardLinkedFileOnAFullDiskKeepsItsText)
     HangUpAndWait();
 }
 
-// Hung up in a directory it cannot write, with no usable home: the "_"
-// files go to the temporary directory.
+// Hung up (or told to end) in a directory it cannot write, with no
+// usable home: the "_" files go to the temporary directory, and the
+// message names them.
 TEST_F(Faults, HangUpWhereNothingCanBeWritten)
 {
     SmallDisk disk;
     MOUNT_OR_SKIP(disk, directory.path / "ro", "64k", true);
-    Start(disk.where, {}, {"HOME=" + disk.where.string()});
-    Type("kept after all");
-    TerminateAndWait();
-    EXPECT_EQ(Get(tmp / "_Main"), "kept after all\n");
-    std::string named = "\"" + (tmp / "_Main").string() + "\" 1 lines 15 characters";
-    EXPECT_EQ(MessageLine().rfind(named, 0), 0u) << MessageLine();
+    for (bool hang_up : {true, false}) {
+        SCOPED_TRACE(hang_up ? "hung up" : "told to end");
+        fs::remove(tmp / "_Main");
+        Start(disk.where, {}, {"HOME=" + disk.where.string()});
+        Type("kept after all");
+        if (hang_up) {
+            HangUpAndWait();
+        } else {
+            TerminateAndWait();
+            std::string named = "\"" + (tmp / "_Main").string() + "\" 1 lines 15 characters";
+            EXPECT_EQ(MessageLine().rfind(named, 0), 0u) << MessageLine();
+        }
+        EXPECT_EQ(Get(tmp / "_Main"), "kept after all\n");
+    }
 }
 
 }  // namespace
@@ -447,11 +485,11 @@ TEST_F(Faults, FullDiskWithNowhereToMove)
     Type("\x18\x17../part.txt\r");  // C-X C-W
     std::string part = Get(directory.path / "part.txt");
     EXPECT_GT(part.size(), 1000u);
-    EXPECT_TRUE(text.compare(0, part.size(), part) == 0) << part.substr(part.size() > 200 ? part.size() - 200 : 0);
+    EXPECT_TRUE(text.compare(0, part.size(), part) == 0) << "the first " << part.size() << " bytes differ";
     Type("more");
     TerminateAndWait();
     std::string copy = Get(directory.path / "_big.txt");
-    EXPECT_EQ(copy, "more" + part) << MessageLine();
+    EXPECT_TRUE(copy == "more" + part) << copy.size() << " bytes; " << MessageLine();
 }
 
 }  // namespace
