@@ -29,10 +29,9 @@ constexpr size_t copy_chunk = 64 * 1024;  // bytes gathered per write
 constexpr int    other_names = 9;         // "_name.1" to "_name.9" after "_name"
 constexpr size_t name_area = 100;
 
-struct Identity {
-    unsigned long long device;
-    unsigned long long inode;
-};
+// A file as it was when made or seen: FileFacts compared by
+// SameFileAsMade.
+using Identity = FileFacts;
 
 // The copy this run keeps for a buffer.
 struct CopyRecord {
@@ -50,16 +49,12 @@ int64_t                 copy_chars;    // its characters, a line end counted onc
 
 bool Holds(const std::vector<Identity>& list, const FileFacts& facts)
 {
-    return std::any_of(list.begin(), list.end(), [&](const Identity& identity) {
-        return identity.device == facts.device && identity.inode == facts.inode;
-    });
+    return std::any_of(list.begin(), list.end(), [&](const Identity& identity) { return SameFileAsMade(identity, facts); });
 }
 
 void Drop(std::vector<Identity>& list, Identity identity)
 {
-    std::erase_if(list, [&](const Identity& known) {
-        return known.device == identity.device && known.inode == identity.inode;
-    });
+    std::erase_if(list, [&](const Identity& known) { return SameFileAsMade(known, identity); });
 }
 
 CopyRecord* RecordOf(Buffer* buffer)
@@ -74,7 +69,7 @@ CopyRecord& TakeRecord(Buffer* buffer)
 {
     if (CopyRecord* record = RecordOf(buffer))
         return *record;
-    records.push_back(CopyRecord{buffer, 0, std::string(), Identity{0, 0}});
+    records.push_back(CopyRecord{buffer, 0, std::string(), Identity{}});
     return records.back();
 }
 
@@ -119,9 +114,10 @@ std::vector<std::string> Places(Buffer* buffer)
         if (i > 0 && place.empty())
             continue;  // no home known
         FileFacts facts = FileFactsOf(place.empty() ? "." : place.c_str(), true);
+        facts.status_ns = 0;  // a directory is known by its device and inode alone
         if (!facts.exists || Holds(seen, facts))
             continue;
-        seen.push_back(Identity{facts.device, facts.inode});
+        seen.push_back(facts);
         places.push_back(place);
     }
     return places;
@@ -227,10 +223,10 @@ CopyResult WriteCopy(Buffer* buffer, bool (*interrupted)(), std::string* path)
             return result;
         if (result != CopyWritten)
             continue;
-        Identity identity{made.device, made.inode};
+        Identity identity = made;
         CopyRecord& record = TakeRecord(buffer);
         if (!record.path.empty() && record.path != *path) {
-            RemoveIfSameFile(record.path.c_str(), record.identity.device, record.identity.inode);
+            RemoveIfSameFile(record.path.c_str(), record.identity);
             Drop(written, record.identity);
         }
         if (!record.path.empty() && record.path == *path)
@@ -321,7 +317,7 @@ void DiscardAutoSave(Buffer* buffer)
     if (record == nullptr)
         return;
     if (!record->path.empty()) {
-        RemoveIfSameFile(record->path.c_str(), record->identity.device, record->identity.inode);
+        RemoveIfSameFile(record->path.c_str(), record->identity);
         Drop(written, record->identity);
         record->path.clear();
     }
@@ -354,7 +350,7 @@ void NoteRecoveryCopy(Buffer* buffer)
         if (file.exists && copy.changed_ns <= file.changed_ns)
             continue;
         if (!Holds(acknowledged, copy))
-            acknowledged.push_back(Identity{copy.device, copy.inode});
+            acknowledged.push_back(copy);
         FormatMessage("\"%s\" is newer: it may hold changes that were not saved", path.c_str());
         return;
     }

@@ -23,6 +23,7 @@ FileFacts FileFactsOf(const char* name, bool follow)
     facts.regular = S_ISREG(status.st_mode);
     facts.mode = unsigned(status.st_mode & 07777);
     facts.changed_ns = (long long)status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec;
+    facts.status_ns = (long long)status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec;
     facts.device = static_cast<unsigned long long>(status.st_dev);
     facts.inode = static_cast<unsigned long long>(status.st_ino);
     return facts;
@@ -86,10 +87,14 @@ void CopyAbandon(int handle, const std::string& temporary)
         unlink(temporary.c_str());
 }
 
-void RemoveIfSameFile(const char* name, unsigned long long device, unsigned long long inode)
+bool SameFileAsMade(const FileFacts& a, const FileFacts& b)
 {
-    FileFacts facts = FileFactsOf(name);
-    if (facts.exists && facts.device == device && facts.inode == inode)
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode && a.status_ns == b.status_ns;
+}
+
+void RemoveIfSameFile(const char* name, const FileFacts& made)
+{
+    if (SameFileAsMade(FileFactsOf(name), made))
         unlink(name);
 }
 

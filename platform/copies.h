@@ -12,6 +12,7 @@ struct FileFacts {
     bool               regular;    // a regular file itself, not a link to one
     unsigned           mode;       // permission bits
     long long          changed_ns; // time of the last change of its contents
+    long long          status_ns;  // of the last change of any kind, which nobody can set back
     unsigned long long device;
     unsigned long long inode;
 };
@@ -31,8 +32,11 @@ bool CopyFinish(int handle);
 bool CopyName(const std::string& temporary, const std::string& name, bool replace);
 void CopyAbandon(int handle, const std::string& temporary);  // handle -1 once finished
 
-// Removes name only while it is still the file of that device and inode.
-void RemoveIfSameFile(const char* name, unsigned long long device, unsigned long long inode);
+// Whether the two are the same file, made once: the same device and
+// inode, and not changed since (an inode number is soon used again).
+bool SameFileAsMade(const FileFacts& a, const FileFacts& b);
+// Removes name only while it is still the file described.
+void RemoveIfSameFile(const char* name, const FileFacts& made);
 
 unsigned    CreationMask();         // the umask
 std::string TemporaryDirectory();   // TMPDIR, else /tmp
