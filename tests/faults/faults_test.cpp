@@ -422,24 +422,33 @@ TEST_F(Faults, FullDiskWhileReading)
     Leave(0);
 }
 
-// A file with a second name is written in place: on a full disk the
-// save fails and the file keeps every byte it had.
-TEST_F(Faults, HardLinkedFileOnAFullDiskKeepsItsText)
+// A file with a second name, or of another owner, is written in place:
+// on a full disk the save fails and the file keeps every byte it had.
+TEST_F(Faults, FileWrittenInPlaceOnAFullDiskKeepsItsText)
 {
-    SmallDisk disk;
-    MOUNT_OR_SKIP(disk, directory.path / "full", "128k");
-    std::string old_text = ManyLines(300);
-    Put(disk.where / "a.txt", old_text);
-    fs::create_hard_link(disk.where / "a.txt", disk.where / "b.txt");
-    Put(directory.path / "more.txt", ManyLines(3000));
-    disk.Fill();
-    Start(directory.path, {"full/a.txt"});
-    Type("\x18\tmore.txt\r");  // C-X C-I: more than the disk can take
-    Type("\x18\x13");          // C-X C-S
-    EXPECT_EQ(MessageLine(), "Write error");
-    EXPECT_TRUE(Get(disk.where / "a.txt") == old_text);
-    EXPECT_TRUE(Get(disk.where / "b.txt") == old_text);
-    HangUpAndWait();
+    for (bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "a second name" : "another owner");
+        SmallDisk disk;
+        MOUNT_OR_SKIP(disk, directory.path / "full", "128k");
+        std::string old_text = ManyLines(300);
+        Put(disk.where / "a.txt", old_text);
+        if (linked)
+            fs::create_hard_link(disk.where / "a.txt", disk.where / "b.txt");
+        else if (chown((disk.where / "a.txt").c_str(), 65534, 65534) != 0 || geteuid() != 0)
+            GTEST_SKIP() << "giving the file another owner needs root";
+        Put(directory.path / "more.txt", ManyLines(3000));
+        disk.Fill();
+        Start(directory.path, {"full/a.txt"});
+        Type("\x18\tmore.txt\r");  // C-X C-I: more than the disk can take
+        Type("\x18\x13");          // C-X C-S
+        EXPECT_EQ(MessageLine(), "Write error");
+        EXPECT_TRUE(Get(disk.where / "a.txt") == old_text);
+        if (linked) {
+            EXPECT_TRUE(Get(disk.where / "b.txt") == old_text);
+        }
+        HangUpAndWait();
+        fs::remove(directory.path / "_a.txt");
+    }
 }
 
 // Hung up (or told to end) in a directory it cannot write, with no
