@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "text/buffer.h"
 #include "text/line.h"
 
 int       last_key;
@@ -254,9 +255,19 @@ void RecoverFromError(int code)
     if (keys_taken == keys_at_last_error)
         screen_failed = true;
     keys_at_last_error = keys_taken;
-    if (code == UnwindReload) {
+    // A working line that could not be stored stays as it is, to be
+    // stored when there is room again: reloading it would lose the typing.
+    if (working_line_unstored) {
+        working_line_unstored = false;
+    } else if (code == UnwindReload) {
         try {
             FetchLineBuffer();  // the working line's unsaved change is dropped
+            // The stored line may be shorter than the one typed into.
+            if (current_buffer != nullptr) {
+                int length = int(std::strlen(line_buffer));
+                if (current_buffer->point_index > length)
+                    current_buffer->point_index = length;
+            }
         } catch (const CommandUnwind&) {
             // The stored line cannot be read: the working line stays as
             // it was, and the new message says why.

@@ -495,10 +495,17 @@ TEST_F(Faults, FullDiskWithNowhereToMove)
     std::string part = Get(directory.path / "part.txt");
     EXPECT_GT(part.size(), 1000u);
     EXPECT_TRUE(text.compare(0, part.size(), part) == 0) << "the first " << part.size() << " bytes differ";
-    Type("more");
+    // Typing goes on line after line until the lines cannot be stored:
+    // the point then stays on its line, and what was typed into it stays.
+    for (int i = 0; i < 30; i++)
+        Type("more\x0e");  // C-N
     TerminateAndWait();
     std::string copy = Get(directory.path / "_big.txt");
-    EXPECT_TRUE(copy == "more" + part) << copy.size() << " bytes; " << MessageLine();
+    int typed = 0;
+    for (size_t at = copy.find("more"); at != std::string::npos; at = copy.find("more", at + 1))
+        typed++;
+    EXPECT_EQ(typed, 30) << MessageLine();
+    EXPECT_GT(copy.size(), part.size());
 }
 
 }  // namespace
