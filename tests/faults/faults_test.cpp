@@ -138,13 +138,14 @@ protected:
         directory.Remove();
     }
 
-    void Start(const fs::path& where, std::vector<std::string> args, std::vector<std::string> environment = {})
+    void Start(const fs::path& where, std::vector<std::string> args, std::vector<std::string> environment = {},
+               const std::string& term = "h19")
     {
         StartRequest request;
         request.program = MIRL_PROGRAM;
         request.args = std::move(args);
         request.directory = where.string();
-        request.term = "h19";
+        request.term = term;
         request.environment = {"HOME=" + home.string(), "TMPDIR=" + tmp.string()};
         for (const std::string& pair : environment)
             request.environment.push_back(pair);
@@ -472,6 +473,19 @@ TEST_F(Faults, HangUpWhereNothingCanBeWritten)
         }
         EXPECT_EQ(Get(tmp / "_Main"), "kept after all\n");
     }
+}
+
+// Nowhere takes the copy: after the terminal's reset, standard error
+// names the buffer as lost.
+TEST_F(Faults, BufferSavedNowhereIsNamedLost)
+{
+    SmallDisk disk;
+    MOUNT_OR_SKIP(disk, directory.path / "ro", "64k", true);
+    std::string nowhere = disk.where.string();
+    Start(disk.where, {}, {"HOME=" + nowhere, "TMPDIR=" + nowhere}, "vt100");
+    Type("nowhere to go");
+    TerminateAndWait();
+    EXPECT_NE(editor.output.find("Lost \"Main\": no place took its copy"), std::string::npos);
 }
 
 }  // namespace
