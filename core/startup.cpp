@@ -308,6 +308,7 @@ void ProcessCommandLine()
     }
     if (first != nullptr)
         SwitchToBuffer(first);
+    RepeatRecoveryNotice();
 }
 
 void ExitEditor(int failure)

@@ -44,6 +44,7 @@ struct CopyRecord {
 std::vector<CopyRecord> records;
 std::vector<Identity>   written;       // every "_" file this run made
 std::vector<Identity>   acknowledged;  // earlier runs' copies the user was told of
+std::string             first_notice;  // the first recovery notice shown, for RepeatRecoveryNotice
 int                     copy_lines;    // line ends in the last copy written
 int64_t                 copy_chars;    // its characters, a line end counted once
 
@@ -246,6 +247,7 @@ void ResetEmergencyState()
     records.clear();
     written.clear();
     acknowledged.clear();
+    first_notice.clear();
     copy_lines = 0;
     copy_chars = 0;
 }
@@ -352,6 +354,15 @@ void NoteRecoveryCopy(Buffer* buffer)
         if (!Holds(acknowledged, copy))
             acknowledged.push_back(copy);
         FormatMessage("\"%s\" is newer: it may hold changes that were not saved", path.c_str());
+        if (first_notice.empty())
+            first_notice = message_text;
         return;
     }
+}
+
+void RepeatRecoveryNotice()
+{
+    if (!first_notice.empty() && first_notice != message_text)
+        Message(first_notice.c_str());
+    first_notice.clear();
 }

@@ -44,3 +44,6 @@ void DiscardAllAutoSaves();  // the normal exit
 // newer than its file.  Nothing is read or removed; that "_" file may
 // then be written over by this run's copies.
 void NoteRecoveryCopy(Buffer* buffer);
+// After the command line's visits: the first such notice again, should
+// a later visit's message have taken its place.
+void RepeatRecoveryNotice();

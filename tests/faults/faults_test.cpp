@@ -297,7 +297,8 @@ TEST_F(Faults, NewerCopyIsPointedOutAndLeftAlone)
     Put(d / "notes.txt", "saved text\n");
     MakeOlder(d / "notes.txt", 100);
     Put(d / "_notes.txt", "unsaved text\n");
-    Start(d, {"notes.txt"});
+    Put(d / "other.txt", "other\n");
+    Start(d, {"notes.txt", "other.txt"});  // the second file's message does not hide it
     EXPECT_EQ(MessageLine(), "\"_notes.txt\" is newer: it may hold changes that were not saved");
     EXPECT_EQ(Row(0), "saved text");
     TypeLast("\x18\x03");
