@@ -138,7 +138,7 @@ enum CopyResult { CopyWritten, CopyRefused, CopyInterrupted };
 
 bool PutAll(int handle, std::string& bytes)
 {
-    bool ok = FileWrite(handle, bytes.data(), bytes.size()) == long(bytes.size());
+    bool ok = CopyWrite(handle, bytes.data(), bytes.size());
     bytes.clear();
     return ok;
 }
@@ -169,7 +169,13 @@ CopyResult WriteText(int handle, Buffer* buffer, bool (*interrupted)())
                 return CopyInterrupted;
         }
     }
-    return PutAll(handle, bytes) ? CopyWritten : CopyRefused;
+    if (!PutAll(handle, bytes))
+        return CopyRefused;
+    // The flush to the disk cannot give way to a key: a key typed by now
+    // has the copy dropped instead.
+    if (interrupted != nullptr && interrupted())
+        return CopyInterrupted;
+    return CopyWritten;
 }
 
 // The copy into one place, under the first name there that it may

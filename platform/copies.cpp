@@ -66,6 +66,24 @@ bool NameWithoutReplacing(const std::string& temporary, const std::string& name)
 
 }  // namespace
 
+bool CopyWrite(int handle, const char* bytes, size_t count)
+{
+    off_t start = lseek(handle, 0, SEEK_CUR);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t put = write(handle, bytes + done, count - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += size_t(put);
+    }
+    // Only a hint: a file system that cannot do it flushes at the end.
+    if (start >= 0)
+        sync_file_range(handle, start, off_t(count), SYNC_FILE_RANGE_WRITE);
+    return true;
+}
+
 bool CopyFinish(int handle)
 {
     bool ok = fdatasync(handle) == 0 || errno == EINVAL || errno == EROFS;

@@ -1,5 +1,6 @@
 // platform/copies.h
 #pragma once
+#include <cstddef>
 #include <string>
 
 // Copies of a buffer's text written beside other people's files: made
@@ -24,6 +25,9 @@ FileFacts FileFactsOf(const char* name, bool follow = false);
 // permission bits, its name in *temporary; -1 when the directory takes
 // no new file.
 int  CopyCreate(const std::string& directory, unsigned mode, std::string* temporary);
+// Appends to the copy and starts sending it to the disk at once, so the
+// flush at the end has little left to wait for; false when short.
+bool CopyWrite(int handle, const char* bytes, size_t count);
 // Flushes the copy to the disk and closes it; false when either fails.
 bool CopyFinish(int handle);
 // Gives the finished copy its name: over whatever has that name when
