@@ -226,6 +226,38 @@ bool LookupTag(const char* name, TagEntry* entry)
     return false;
 }
 
-void FindTag(const char*) { RequestBell(); }
+void FindTag(const char* name)
+{
+    // The name may live in the prompt's answer area, which a question
+    // asked while the file is read would reuse.
+    std::string tag = name;
+    TagEntry    entry;
+    if (!LookupTag(tag.c_str(), &entry)) {
+        FormatMessage("tag: %s not found", tag.c_str());
+        return;
+    }
+    // A pattern the compiler refuses is refused before the file is
+    // visited, so the refusal changes nothing.
+    if (!entry.literal) {
+        SetPatternSource(entry.pattern);
+        CompilePattern(-1, true);
+    }
+    SwitchToBuffer(FindFile(current_window, entry.file_name));
+    // The mark goes where the point was whatever the argument, as a yank
+    // pushes it: an argument must not turn this into a pop.
+    PushMarkAtPoint();
+    MoveToLineStart(current_buffer->first_line);
+    const Position* found = entry.literal
+                              ? SearchBufferLiteral(entry.pattern, entry.at_line_start, entry.at_line_end, 1)
+                              : SearchBuffer(entry.pattern, 1, true);
+    if (found == nullptr) {
+        FormatMessage("tag: %s not found", tag.c_str());
+        return;
+    }
+    MovePoint(*found);
+}
 
-void FindTagCommand() { RequestBell(); }
+void FindTagCommand()
+{
+    FindTag(ReadPromptLine(nullptr, "%s", CommandNamePrompt()));
+}

@@ -2,11 +2,21 @@
 // The lookup of a name in the file "tags": which line is the name's, what
 // it says in each of the two formats, and the lines that are refused.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/commands.h"
+#include "core/definitions.h"
 #include "display/message.h"
 #include "files/tags.h"
+#include "text/mark.h"
 #include "files_fixture.h"
 
 namespace {
@@ -24,6 +34,16 @@ protected:
         found = false;
         return Try([&] { found = LookupTag(name.c_str(), &entry); });
     }
+
+    // find-tag with name typed at its question; the unwind code, or -1.
+    int FindTagTyped(const std::string& name, int32_t count = 1, bool given = false)
+    {
+        test_keys.assign(name.begin(), name.end());
+        test_keys.push_back('\r');
+        return Run(FindTagCommand, count, given);
+    }
+
+    std::string PointLine() { return line_buffer; }
 };
 
 struct FoundCase {
@@ -142,6 +162,211 @@ TEST_F(TagsTest, NoTagsFileSaysSo)
     EXPECT_EQ(Try([&] { found = LookupTag("f", &entry); }), -1);
     EXPECT_FALSE(found);
     EXPECT_STREQ(message_text, "Couldn't open \"tags\"");
+}
+
+// The fixture's LineNumber walks the fixture's buffer; a visited
+// buffer's lines are counted here.
+int LineOf(Buffer* in, Line* wanted)
+{
+    int number = 1;
+    for (Line* line = in->first_line; line != nullptr && line != wanted; line = line->next)
+        number++;
+    return number;
+}
+
+// Where find-tag leaves the point, and what it leaves when it fails.
+TEST_F(TagsTest, GoesJustAfterTheMatch)
+{
+    Put("a.c", "static int f_count;\nint f(void)\n{\n}\nint g(int *p[])\n");
+    struct Case {
+        const char* what;
+        const char* tags_line;
+        const char* point;
+    };
+    const Case cases[] = {
+        {"an old pattern, magic on", "f\ta.c\t/^int f/\n", "2:5"},
+        {"an old pattern with $", "f\ta.c\t/^int f(void)$/\n", "2:11"},
+        {"an old pattern of operators", "f\ta.c\t/f.*(/\n", "2:6"},
+        {"an old pattern with ? delimiters", "f\ta.c\t?^int f?\n", "2:5"},
+        {"an empty pattern stays at the start", "f\ta.c\t//\n", "1:0"},
+        {"today's pattern, operators as text", "f\ta.c\t/^int g(int *p[])$/;\"\tf\n", "5:15"},
+        {"today's pattern, anchored at the start", "f\ta.c\t/^int f/;\"\tf\n", "2:5"},
+        {"today's pattern, unanchored", "f\ta.c\t/f_count/;\"\tv\n", "1:18"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseRecords();
+        Load({""});
+        Put("tags", c.tags_line);
+        EXPECT_EQ(FindTagTyped("f"), -1) << message_text;
+        ASSERT_NE(current_buffer, &buffer);
+        EXPECT_STREQ(current_buffer->file_name, "a.c");
+        EXPECT_EQ(std::to_string(LineOf(current_buffer, current_buffer->point_line)) + ":"
+                      + std::to_string(current_buffer->point_index),
+                  c.point);
+    }
+}
+
+TEST_F(TagsTest, FailuresChangeWhatTheTableSays)
+{
+    Load({"here"});
+    // No tags file: the name, not the file, is what the message says.
+    EXPECT_EQ(FindTagTyped("f"), -1);
+    EXPECT_STREQ(message_text, "tag: f not found");
+    EXPECT_EQ(current_buffer, &buffer);
+
+    Put("tags", "g\ta.c\t/x/\n");
+    EXPECT_EQ(FindTagTyped("f"), -1);
+    EXPECT_STREQ(message_text, "tag: f not found");
+    EXPECT_EQ(current_buffer, &buffer);
+
+    Put("tags", "f\ta.c\n");
+    EXPECT_EQ(FindTagTyped("f"), UnwindError);
+    EXPECT_STREQ(message_text, "Bad tag file format");
+    EXPECT_EQ(current_buffer, &buffer);
+
+    // A pattern the compiler refuses visits nothing.
+    Put("a.c", "int f;\n");
+    Put("tags", "f\ta.c\t/[f/\n");
+    EXPECT_EQ(FindTagTyped("f"), UnwindError);
+    EXPECT_STREQ(message_text, "RE error: Missing ']'");
+    EXPECT_EQ(current_buffer, &buffer);
+    EXPECT_EQ(FindFileBuffer("a.c"), nullptr);
+
+    // Not in the file: visited, the point at its start.
+    Put("a.c", "int g;\nint h;\n");
+    Put("tags", "f\ta.c\t/^int f/\n");
+    EXPECT_EQ(FindTagTyped("f"), -1);
+    EXPECT_STREQ(message_text, "tag: f not found");
+    ASSERT_NE(current_buffer, &buffer);
+    EXPECT_STREQ(current_buffer->file_name, "a.c");
+    EXPECT_EQ(current_buffer->point_line, current_buffer->first_line);
+    EXPECT_EQ(current_buffer->point_index, 0);
+    EXPECT_NE(CurrentMark(), nullptr);
+
+    // A file that will not open: an empty buffer visiting its name.
+    Put("tags", "f\tmissing.c\t/^int f/\n");
+    EXPECT_EQ(FindTagTyped("f"), -1);
+    EXPECT_STREQ(message_text, "tag: f not found");
+    EXPECT_STREQ(current_buffer->file_name, "missing.c");
+    EXPECT_EQ(current_buffer->first_line, current_buffer->last_line);
+    EXPECT_STREQ(line_buffer, "");
+}
+
+TEST_F(TagsTest, VisitedFileIsNotReadAgain)
+{
+    Load({""});
+    Put("a.c", "int f(void)\nint g(void)\n");
+    Put("tags", "f\ta.c\t/^int f/\ng\ta.c\t/^int g/\n");
+    ASSERT_EQ(FindTagTyped("f"), -1) << message_text;
+    Buffer* visiting = current_buffer;
+    Type("@");  // changed in the buffer only
+    ASSERT_EQ(FindTagTyped("g"), -1) << message_text;
+    EXPECT_EQ(current_buffer, visiting);
+    EXPECT_EQ(LineOf(visiting, visiting->point_line), 2);
+    EXPECT_EQ(visiting->point_index, 5);
+    MovePointTo(visiting->first_line, 0);
+    EXPECT_EQ(PointLine(), "int f@(void)");
+}
+
+// With an argument the mark is pushed all the same (set-mark would pop).
+TEST_F(TagsTest, ArgumentStillPushesTheMark)
+{
+    Load({""});
+    Put("a.c", "one\ntwo\nint f(void)\n");
+    Put("tags", "f\ta.c\t/^int f/\n");
+    ASSERT_EQ(FindTagTyped("f"), -1) << message_text;
+    Buffer* visiting = current_buffer;
+    MovePointTo(visiting->first_line->next, 2);
+    ASSERT_EQ(FindTagTyped("f", 4, true), -1) << message_text;
+    EXPECT_EQ(LineOf(visiting, visiting->point_line), 3);
+    EXPECT_EQ(visiting->point_index, 5);
+    Mark* mark = CurrentMark();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(LineOf(visiting, mark->line), 2);
+    EXPECT_EQ(mark->index, 2);
+    // Two pushes, two marks: the first find-tag's is still in the ring.
+    int marks = 0;
+    for (Mark* slot : visiting->mark_ring)
+        marks += slot != nullptr ? 1 : 0;
+    EXPECT_EQ(marks, 2);
+}
+
+std::string WithoutBlanks(std::string text)
+{
+    std::erase(text, ' ');
+    return text;
+}
+
+// A tags file made by ctags over the editor's own sources: every name in
+// it is found, on a line that holds it, in the file the name's first
+// line gives, and a few definitions land exactly at their line's end.
+TEST_F(TagsTest, CtagsOverOurOwnSources)
+{
+    namespace fs = std::filesystem;
+    for (const char* folder : {"core", "text", "display", "edit", "files", "extended", "search", "platform"})
+        fs::copy(fs::path(MIRL_SOURCE_DIR) / folder, folder, fs::copy_options::recursive);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execlp("ctags", "ctags", "-R", "-f", "tags", "core", "text", "display", "edit", "files", "extended",
+               "search", "platform", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        GTEST_SKIP() << "ctags is not installed";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ctags failed";
+
+    std::ifstream tags("tags");
+    std::string   line;
+    std::map<std::string, std::string> first_file;
+    std::vector<std::string>           names;
+    while (std::getline(tags, line)) {
+        std::istringstream fields(line);
+        std::string        name, file;
+        std::getline(fields, name, '\t');
+        std::getline(fields, file, '\t');
+        // Its own notes, and the names it makes up for what has none.
+        if (name.rfind("!_", 0) == 0 || name.rfind("__anon", 0) == 0)
+            continue;
+        if (first_file.emplace(name, file).second)
+            names.push_back(name);
+    }
+    ASSERT_GT(names.size(), 500u);
+
+    Load({""});
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        message_text[0] = '\0';
+        ASSERT_EQ(FindTagTyped(name), -1) << message_text;
+        EXPECT_STRNE(message_text, ("tag: " + name + " not found").c_str());
+        EXPECT_EQ(current_buffer->file_name, first_file[name]);
+        // "operator ()" is named with a blank the source need not have.
+        EXPECT_NE(WithoutBlanks(PointLine()).find(WithoutBlanks(name)), std::string::npos) << PointLine();
+    }
+
+    struct Definition {
+        const char* name;
+        const char* file;
+        const char* line;
+    };
+    const Definition definitions[] = {
+        {"ProcessCommandLine", "core/startup.cpp", "void ProcessCommandLine()"},
+        {"ModifiedMark", "display/message.cpp", "const char* ModifiedMark(Buffer* buffer)"},
+        {"FileHandleGuard", "files/file_io.h", "struct FileHandleGuard {"},
+        {"line_buffer", "text/line.cpp", "char       line_buffer[line_buffer_size];"},
+        {"file_buffer_size", "files/file_io.cpp",
+         "constexpr int file_buffer_size = 512;  // what a write hands the file at a time"},
+    };
+    for (const Definition& d : definitions) {
+        SCOPED_TRACE(d.name);
+        ASSERT_EQ(FindTagTyped(d.name), -1) << message_text;
+        EXPECT_STREQ(current_buffer->file_name, d.file);
+        EXPECT_EQ(PointLine(), d.line);
+        EXPECT_EQ(current_buffer->point_index, int(PointLine().size()));
+    }
 }
 
 }  // namespace
