@@ -472,3 +472,47 @@ TEST(Regex, MemoAgreesWithPlainBacktracking)
 }
 
 }  // namespace
+
+namespace {
+
+// Any bytes at all make a pattern that is refused with one of the known
+// texts or that matches within the line, never writing past the code.
+TEST(Regex, AnyBytesCompileSafely)
+{
+    const std::string known[] = {"RE error: too long",  "RE error: unmatched parens?", "RE error: Too many alternates",
+                                 "RE error: Missing ']'", "RE error: syntax?",          "RE error: advance",
+                                 "RE error: too complex"};
+    const char pieces[] = "ab.*[]^$\\()|123456wWbB-\n\xff";
+    unsigned   seed = 7;
+    for (int round = 0; round < 4000; round++) {
+        std::string pattern;
+        int         length = static_cast<int>((seed >> 5) % 160);
+        for (int i = 0; i < length; i++) {
+            seed = seed * 1103515245u + 12345u;
+            pattern += pieces[(seed >> 16) % (sizeof pieces - 1)];
+        }
+        std::string line(static_cast<size_t>((seed >> 9) % 40), 'a');
+        for (char& c : line) {
+            seed = seed * 1103515245u + 12345u;
+            c = "ab (]-\xff"[(seed >> 16) % 7];
+        }
+        bool        magic = (seed & 1) != 0;
+        int         direction = (seed & 2) != 0 ? 1 : -1;
+        std::string result = Match(pattern, line, magic, (seed & 4) != 0, direction > 0 ? 0 : 99, direction);
+        ASSERT_LE(compiled_pattern.length, pattern_code_size);
+        if (result == "none" || result.rfind("RE error", 0) != 0) {
+            if (result != "none") {
+                ASSERT_GE(match_start, 0);
+                ASSERT_LE(match_start, match_end);
+                ASSERT_LE(match_end, static_cast<int>(line.size()));
+            }
+            continue;
+        }
+        bool listed = false;
+        for (const std::string& text : known)
+            listed = listed || result == text;
+        EXPECT_TRUE(listed) << result << " for \"" << pattern << "\"";
+    }
+}
+
+}  // namespace
