@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -140,6 +141,30 @@ bool KeyWaiting()
     return poll(&wait, 1, 0) > 0;
 }
 
+bool KeyWaitingWithin(int milliseconds)
+{
+    timespec start = {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (TerminationRequested())
+            return true;
+        timespec now = {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long elapsed = long(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (elapsed >= milliseconds)
+            return false;
+        // The termination pipe is watched too, so a signal during the
+        // wait ends it; the key reader then drains the pipe.
+        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
+        int count = waits[1].fd >= 0 ? 2 : 1;
+        int ready = poll(waits, nfds_t(count), int(milliseconds - elapsed));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
 int KeyboardReadByte()
 {
     if (!KeyWaiting()) {
@@ -184,20 +209,8 @@ bool KeyboardWaitForKey(int milliseconds)
         return true;
     ConsoleFlush();
     ReportIdle();
-    long deadline = ElapsedHundredths() + (milliseconds + 9) / 10;
-    for (;;) {
-        TakeResume();
-        long left = (deadline - ElapsedHundredths()) * 10;
-        if (left <= 0)
-            return false;
-        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
-        int count = waits[1].fd >= 0 ? 2 : 1;
-        int ready = poll(waits, nfds_t(count), int(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        // The termination pipe is left for the key read to drain.
-        return ready != 0;
-    }
+    TakeResume();
+    return KeyWaitingWithin(milliseconds);
 }
 
 long KeyboardBytesRead()

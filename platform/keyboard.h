@@ -9,9 +9,12 @@ void KeyboardOpen();      // raw mode when standard input is a terminal
 void KeyboardRestore();   // reached from every way out, signals included
 bool KeyWaiting();        // never blocks
 int  KeyboardReadByte();  // -1 at the end of input or on hang-up
-// Waits at most that long for a key (or whatever ends the input, or a
-// termination request), showing what was drawn first; true when the
-// wait ended before its time.
+// Waits up to milliseconds on the monotonic clock, without spinning,
+// and ends at once when a byte (or a termination request) arrives;
+// true when one did.
+bool KeyWaitingWithin(int milliseconds);
+// The same wait at the point where the editor would wait for a key:
+// what was drawn is shown first and the wait counts as idle.
 bool KeyboardWaitForKey(int milliseconds);
 
 // Bytes read from standard input so far (the idle report's figure).
