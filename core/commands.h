@@ -130,7 +130,7 @@ void WriteModifiedFiles();              // write-modified-files
 void WriteNamedFile();                  // write-named-file
 void WriteRegion();                     // write-region
 
-// files/tags.cpp (not built yet)
+// files/tags.cpp
 void FindTagCommand();                  // find-tag
 
 // extended/named_commands.cpp (not built yet)
