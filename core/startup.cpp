@@ -24,6 +24,7 @@
 #include "display/window.h"
 #include "edit/kill.h"
 #include "edit/motion.h"
+#include "edit/paste.h"
 #include "extended/macros.h"
 #include "extended/name_reader.h"
 #include "extended/source.h"
@@ -225,6 +226,7 @@ void ResetEditorState()
     ResetKillRing();
     ResetMotionState();
     ResetFileIoState();
+    ResetPasteState();
 }
 
 void ResetStartupState()

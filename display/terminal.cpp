@@ -73,6 +73,11 @@ bool ChooseTerminal(const char* type, int lines, int columns)
     return true;
 }
 
+bool TerminalIsAnsi()
+{
+    return chosen_driver == &ansi_terminal_ops;
+}
+
 void InitTerminalSize()
 {
     int lines = 0;

@@ -47,6 +47,9 @@ bool StartTerminal(const char* type, int lines, int columns);
 // Only the choice of StartTerminal: the driver and screen_columns, false
 // when the size is refused.  Nothing is sent or brought up.
 bool ChooseTerminal(const char* type, int lines, int columns);
+// True when the ANSI driver runs: only its terminals send whole control
+// sequences for their keys, bracket pastes and change size.
+bool TerminalIsAnsi();
 void TermReset();
 // The failure exit leaves the H19's screen as it stands, as the last
 // thing the user saw.  An ANSI terminal shows the editor on a screen of

@@ -1,0 +1,23 @@
+// core/terminal_keys.h
+#pragma once
+#include "core/prompt.h"
+
+// The keys of an ANSI terminal arrive as control sequences: ESC [, then
+// parameter bytes (digits, ';' and the like), intermediate bytes, and
+// one final byte.  A whole sequence is read, so that a key the editor
+// does not know leaves nothing behind to be taken as typed text.
+
+struct ControlSequence {
+    int  first;           // the first byte after ESC [
+    int  final;           // the byte that ended it, or the first byte not part of one
+    char parameters[16];  // the parameter and intermediate bytes, cut at 15
+};
+
+// Reads the rest of a control sequence after ESC [ through reader.
+ControlSequence ReadControlSequence(KeyReader reader);
+
+// Whether the sequence is ESC [ parameters final.
+bool IsSequence(const ControlSequence& sequence, const char* parameters, int final);
+
+// ESC [ 200 ~: the terminal starts sending pasted text.
+bool IsPasteStart(const ControlSequence& sequence);
