@@ -18,6 +18,7 @@
 #include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
+#include "display/resize.h"
 #include "display/screen.h"
 #include "display/terminal.h"
 #include "display/typeout.h"
@@ -137,6 +138,7 @@ void BringUp()
     BringUpEditor();
     RedrawDisplay();
     keyboard_resume_routine = RepaintAfterStop;
+    keyboard_resize_routine = AdoptConsoleSize;
 }
 
 [[noreturn]] void PreError()
@@ -207,6 +209,7 @@ void ResetEditorState()
     // What BringUp brings up, in its order.
     ResetTerminalState();
     ResetScreenState();
+    ResetResizeState();
     ResetRedisplayState();
     ResetSwapFileState();
     ResetLineState();

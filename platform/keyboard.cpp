@@ -96,22 +96,42 @@ void SetRawMode()
         raw_mode_set = 1;
 }
 
-// The resumed editor repaints before it waits on.
-void TakeResume()
+// Set while the resize routine says the terminal is too small: the wait
+// then takes no key, only the signals.
+bool keys_held;
+
+void Resize()
 {
-    if (TakeResumeRequest() && keyboard_resume_routine != nullptr) {
-        keyboard_resume_routine();
+    if (keyboard_resize_routine != nullptr) {
+        keys_held = !keyboard_resize_routine();
         ConsoleFlush();
     }
+}
+
+// The resumed editor repaints before it waits on; a new size first.
+void TakeResume()
+{
+    if (TakeResumeRequest()) {
+        Resize();
+        if (!keys_held && keyboard_resume_routine != nullptr) {
+            keyboard_resume_routine();
+            ConsoleFlush();
+        }
+    }
+    if (TakeResizeRequest())
+        Resize();
 }
 
 }  // namespace
 
 void (*keyboard_resume_routine)();
+bool (*keyboard_resize_routine)();
 
 void ResetKeyboardHooks()
 {
     keyboard_resume_routine = nullptr;
+    keyboard_resize_routine = nullptr;
+    keys_held = false;
 }
 
 void KeyboardOpen()
@@ -152,7 +172,8 @@ int KeyboardReadByte()
         TakeResume();
         // Wait for a key or for a termination signal, whose handler
         // writes to the termination pipe so the wait cannot miss it.
-        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
+        // A negative descriptor is left out of the wait.
+        pollfd waits[2] = {{keys_held ? -1 : STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
         int count = waits[1].fd >= 0 ? 2 : 1;
         int ready = poll(waits, nfds_t(count), -1);
         if (ready < 0) {

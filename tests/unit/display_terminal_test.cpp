@@ -222,16 +222,16 @@ TEST(TerminalSize, AnsiTakesTheConsoleSizeAndRefusesTooSmall)
     }
 }
 
-TEST_F(TerminalTest, AnsiInitializesOnTheAlternateScreenWithARegionOverTheWindows)
+TEST_F(TerminalTest, AnsiInitializesOnTheAlternateScreenWithBracketedPasteAndARegionOverTheWindows)
 {
     console_capture = &bytes;
     ASSERT_TRUE(StartTerminal("xterm", 30, 100));
     EXPECT_EQ(screen_lines, 30);
-    EXPECT_EQ(bytes, "\033[?1049h\033[m\033[4l\033[1;29r\033[H\033[2J" "\033[2J");
+    EXPECT_EQ(bytes, "\033[?1049h\033[?2004h\033[m\033[4l\033[1;29r\033[H\033[2J" "\033[2J");
 
     bytes.clear();
     TermReset();
-    EXPECT_EQ(bytes, "\033[m\033[r\033[?1049l");
+    EXPECT_EQ(bytes, "\033[m\033[?2004l\033[r\033[?1049l");
 }
 
 TEST_F(TerminalTest, AnsiMotionPicksTheShortestSequence)
