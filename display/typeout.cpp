@@ -5,6 +5,8 @@
 // marks its rows for the next redisplay to repaint.
 #include "display/typeout.h"
 
+#include <cstring>
+
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
@@ -13,6 +15,7 @@
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/terminal.h"
 #include "display/window.h"
 #include "edit/insert.h"
 #include "extended/variables.h"
@@ -150,4 +153,8 @@ void TypeoutShowPause()
         return;
     Message(typeout_pause);
     UpdateMessageLine();
+    // The repaint left the cursor at the point; the pause waits after
+    // its word, as before.
+    MoveTo(screen_lines - 1, int(std::strlen(typeout_pause)));
+    FlushOutput();
 }
