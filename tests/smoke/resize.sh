@@ -111,6 +111,7 @@ done
 # A listing waiting at "--more--" is shown again at the new size, still
 # waiting; a space goes on with it.
 resize_to 40 8
+expect_screen 40x8 || true
 tmx send-keys -t resize C-x C-b
 expect_screen more-at-40x8 || true
 resize_to 60 12
