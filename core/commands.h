@@ -119,7 +119,7 @@ void ReplaceSearch();                   // replace-search
 void SearchForward();                   // search-forward
 void SearchReverse();                   // search-reverse
 
-// search/isearch.cpp (not built yet)
+// search/isearch.cpp
 void ISearchForward();                  // i-search-forward
 void ISearchReverse();                  // i-search-reverse
 
