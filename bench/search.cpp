@@ -3,13 +3,18 @@
 // and of a 100 MB buffer from its start, forwards and backwards, as a
 // plain text and as a pattern the byte code must run, and the time one
 // search of a pathological pattern takes on a line of 511 characters.
+// When vim is installed, the same searches in it, run in its silent Ex
+// mode: a run with twenty searches less a run with none, per search.
 // It prints and never judges.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/command_loop.h"
 #include "core/startup.h"
@@ -27,6 +32,57 @@ double Seconds(std::chrono::steady_clock::time_point since)
 }
 
 Buffer buffer;
+
+// Runs the program with its output thrown away; seconds taken, or -1.
+double RunQuietly(const std::vector<std::string>& arguments)
+{
+    auto  start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        int nothing = open("/dev/null", O_RDWR);
+        dup2(nothing, 0);
+        dup2(nothing, 1);
+        dup2(nothing, 2);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 127)
+        return -1;
+    return Seconds(start);
+}
+
+void TimeVim(const char* file, const char* what, const char* search)
+{
+    const int   rounds = 20;
+    std::string loop = "for i in range(" + std::to_string(rounds) + ") | " + search + " | endfor";
+    double      none = RunQuietly({"vim", "-u", "NONE", "-i", "NONE", "-es", "-c", "q", file});
+    double      some = RunQuietly({"vim", "-u", "NONE", "-i", "NONE", "-es", "-c", loop, "-c", "q", file});
+    if (none < 0 || some < 0) {
+        std::printf("  vim: %-33s (could not run)\n", what);
+        return;
+    }
+    std::printf("  vim: %-33s %8.1f ms\n", what, (some - none) * 1000 / rounds);
+}
+
+// The buffer's text into a file, for the peers to read.
+void WriteText(const char* file)
+{
+    FILE* out = std::fopen(file, "w");
+    if (out == nullptr)
+        return;
+    char scratch[line_buffer_size];
+    for (Line* line = buffer.first_line; line != nullptr; line = line->next)
+        std::fprintf(out, "%s\n", GetLineText(line, scratch));
+    std::fclose(out);
+}
 
 // Lines of ordinary prose-like text, the word wanted forwards on the
 // tenth line from the end, the one wanted backwards on the tenth line.
@@ -72,7 +128,7 @@ void Time(const char* what, const char* pattern, int direction)
     auto            start = std::chrono::steady_clock::now();
     const Position* found = SearchBuffer(pattern, direction, true);
     double          seconds = Seconds(start);
-    std::printf("  %-36s %8.1f ms %s\n", what, seconds * 1000, found != nullptr ? "found" : "NOT FOUND");
+    std::printf("  %-38s %8.1f ms %s\n", what, seconds * 1000, found != nullptr ? "found" : "NOT FOUND");
 }
 
 }  // namespace
@@ -92,6 +148,16 @@ int main()
         Time("plain text backwards from the end", "haystack", -1);
         Time("pattern forwards (n[e]edle)", "n[e]edle", 1);
         Time("pattern with a star forwards", "ne*dle", 1);
+        if (RunQuietly({"vim", "--version"}) >= 0) {
+            WriteText("text.txt");
+            TimeVim("text.txt", "plain text forwards", "call cursor(1, 1) | call search('needle', 'W')");
+            TimeVim("text.txt", "plain text backwards from the end",
+                    "call cursor(line('$'), 1) | call search('haystack', 'bW')");
+            TimeVim("text.txt", "pattern forwards (n[e]edle)", "call cursor(1, 1) | call search('n[e]edle', 'W')");
+            unlink("text.txt");
+        } else {
+            std::printf("  (vim is not installed: no comparison)\n");
+        }
     }
 
     std::string line(511, 'a');

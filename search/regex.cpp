@@ -670,8 +670,14 @@ bool MatchText(const char* text, int length, int start, int direction)
         if (first_char) {
             if (s >= length)
                 continue;  // the end of the line holds no character
-            if (Fold(static_cast<unsigned char>(text[s])) != first)
+            if (step > 0 && !fold_case) {
+                const void* hit = std::memchr(text + s, first, size_t(length - s));
+                if (hit == nullptr)
+                    break;
+                s = int(static_cast<const char*>(hit) - text);
+            } else if (Fold(static_cast<unsigned char>(text[s])) != first) {
                 continue;
+            }
         }
         for (int a = 0; a < p.alternative_count && !found; a++)
             found = Continue(s, p.alternatives[a]);

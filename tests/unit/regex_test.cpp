@@ -373,3 +373,146 @@ TEST_F(SearchBufferTest, LiteralSearchHonoursAnchorsAndFolding)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchBufferTest, LongSearchStopsForTypedAbort)
+{
+    std::vector<std::string> lines(25000, "nothing here");
+    Load(lines);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    int saved_input = dup(STDIN_FILENO);
+    ASSERT_GE(saved_input, 0);
+    ASSERT_EQ(dup2(pipe_ends[0], STDIN_FILENO), STDIN_FILENO);
+    // Nothing typed: the search runs to the end.
+    EXPECT_EQ(Search("absent", 1), "none");
+    ASSERT_EQ(write(pipe_ends[1], "\x07", 1), 1);
+    EXPECT_EQ(Search("absent", 1), "Aborted");
+    EXPECT_EQ(Point(), "1:0");
+    dup2(saved_input, STDIN_FILENO);
+    close(saved_input);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// A random pattern of the given items, groups balanced.
+std::string RandomPattern(unsigned& seed)
+{
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char* atoms[] = {"a", "b", ".", "[ab]", "[^a]", "\\w", "\\W", "\\b", "\\B", " "};
+    std::string pattern;
+    int         open = 0;
+    int         groups = 0;
+    int         items = 1 + static_cast<int>(next(7));
+    if (next(4) == 0)
+        pattern += "^";
+    for (int i = 0; i < items; i++) {
+        unsigned kind = next(10);
+        if (kind == 0 && groups < 4) {
+            pattern += "\\(";
+            open++;
+            groups++;
+        } else if (kind == 1 && open > 0) {
+            pattern += "\\)";
+            open--;
+        } else if (kind == 2 && open == 0 && i > 0) {
+            pattern += "\\|";
+        } else {
+            pattern += atoms[next(10)];
+            if (next(2) == 0)
+                pattern += "*";
+        }
+    }
+    while (open-- > 0)
+        pattern += "\\)";
+    if (next(4) == 0)
+        pattern += "$";
+    return pattern;
+}
+
+// The memo of failed attempts changes nothing: an empty group and a
+// back-reference to it, which match the empty text, turn the memo off,
+// and the match and every group of the pattern must come out the same.
+TEST(Regex, MemoAgreesWithPlainBacktracking)
+{
+    unsigned seed = 12;
+    int      compared = 0;
+    for (int round = 0; round < 3000; round++) {
+        std::string pattern = RandomPattern(seed);
+        std::string line;
+        int         length = static_cast<int>((seed >> 8) % 14);
+        for (int i = 0; i < length; i++) {
+            seed = seed * 1103515245u + 12345u;
+            line += "ab  "[(seed >> 16) % 4];
+        }
+        int         start = static_cast<int>((seed >> 4) % (line.size() + 1));
+        int         direction = (seed & 256) != 0 ? 1 : -1;
+        std::string memo = Match(pattern, line, true, false, start, direction);
+        int         groups = group_count;
+        std::string plain =
+            Match(pattern + "\\(\\)\\" + std::to_string(groups + 1), line, true, false, start, direction);
+        // Drop the extra group's record from the plain result.
+        if (plain != "none" && plain.rfind("RE error", 0) != 0) {
+            plain.erase(plain.rfind(' '));
+            ASSERT_EQ(group_count, groups + 1);
+        }
+        EXPECT_EQ(memo, plain) << "pattern \"" << pattern << "\" on \"" << line << "\" from " << start
+                               << " direction " << direction;
+        compared++;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Any bytes at all make a pattern that is refused with one of the known
+// texts or that matches within the line, never writing past the code.
+TEST(Regex, AnyBytesCompileSafely)
+{
+    const std::string known[] = {"RE error: too long",  "RE error: unmatched parens?", "RE error: Too many alternates",
+                                 "RE error: Missing ']'", "RE error: syntax?",          "RE error: advance",
+                                 "RE error: too complex"};
+    const char pieces[] = "ab.*[]^$\\()|123456wWbB-\n\xff";
+    unsigned   seed = 7;
+    for (int round = 0; round < 4000; round++) {
+        std::string pattern;
+        int         length = static_cast<int>((seed >> 5) % 160);
+        for (int i = 0; i < length; i++) {
+            seed = seed * 1103515245u + 12345u;
+            pattern += pieces[(seed >> 16) % (sizeof pieces - 1)];
+        }
+        std::string line(static_cast<size_t>((seed >> 9) % 40), 'a');
+        for (char& c : line) {
+            seed = seed * 1103515245u + 12345u;
+            c = "ab (]-\xff"[(seed >> 16) % 7];
+        }
+        bool        magic = (seed & 1) != 0;
+        int         direction = (seed & 2) != 0 ? 1 : -1;
+        std::string result = Match(pattern, line, magic, (seed & 4) != 0, direction > 0 ? 0 : 99, direction);
+        ASSERT_LE(compiled_pattern.length, pattern_code_size);
+        if (result == "none" || result.rfind("RE error", 0) != 0) {
+            if (result != "none") {
+                ASSERT_GE(match_start, 0);
+                ASSERT_LE(match_start, match_end);
+                ASSERT_LE(match_end, static_cast<int>(line.size()));
+            }
+            continue;
+        }
+        bool listed = false;
+        for (const std::string& text : known)
+            listed = listed || result == text;
+        EXPECT_TRUE(listed) << result << " for \"" << pattern << "\"";
+    }
+}
+
+}  // namespace
