@@ -244,10 +244,8 @@ int ReplaceAtPoint(int start, int end)
 void BackToBuffer(Buffer* buffer)
 {
     SwitchToBuffer(buffer);
-    if (current_window->buffer != buffer) {
+    if (current_window->buffer != buffer)
         ShowBufferInWindow(current_window, buffer);
-        redraw_mode_lines = 1;
-    }
 }
 
 int ReplaceLoop(bool query)
