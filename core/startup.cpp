@@ -38,6 +38,11 @@
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/swap.h"
+#include "search/isearch.h"
+#include "search/regex.h"
+#include "search/replace.h"
+#include "search/search_buffer.h"
+#include "search/search_commands.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/swap_file.h"
@@ -230,6 +235,11 @@ void ResetEditorState()
     ResetMotionState();
     ResetFileIoState();
     ResetPasteState();
+    ResetRegexState();
+    ResetSearchBufferState();
+    ResetSearchCommandState();
+    ResetReplaceState();
+    ResetISearchState();
 }
 
 void ResetStartupState()
