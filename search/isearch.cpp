@@ -16,6 +16,9 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/scope.h"
+#include "core/terminal_keys.h"
+#include "display/terminal.h"
+#include "edit/paste.h"
 #include "display/message.h"
 #include "edit/motion.h"
 #include "extended/variables.h"
@@ -118,8 +121,12 @@ public:
                 if (!Leave())
                     return EndHere;
                 break;
-            case key_escape:
-                return EndHere;
+            case key_escape: {
+                Ending ending = EndHere;
+                if (TerminalIsAnsi() && AfterEscape(&ending))
+                    break;
+                return ending;
+            }
             case Ctrl('S'):
                 Repeat(1);
                 break;
@@ -153,6 +160,35 @@ private:
     Position                  start_;
     std::vector<ISearchState> states_;
     bool                      fresh_ = true;  // no character added yet
+
+    // On an ANSI terminal ESC may start a control sequence.  A paste is
+    // added to the string as typed characters would be, its line breaks
+    // refused with the bell, and the search goes on; any other sequence
+    // ends the search there, as ESC does, and is dropped whole.  An ESC
+    // followed by anything else ends the search, and that key runs next.
+    // True when the search goes on; else how it ends.
+    bool AfterEscape(Ending* ending)
+    {
+        int key = key_source();
+        if (key == -1)
+            return false;
+        if (key != '[') {
+            ending_key = key & key_mask;
+            *ending = EndWithKey;
+            return false;
+        }
+        ControlSequence sequence = ReadControlSequence(key_source);
+        if (!IsPasteStart(sequence))
+            return false;
+        PasteBegins();
+        OnScopeEnd rest([] {
+            if (pasting)
+                DiscardPaste();
+        });
+        for (int byte = ReadPastedByte(); byte >= 0; byte = ReadPastedByte())
+            Add(byte == '\r' ? '\n' : byte);
+        return true;
+    }
 
     // False when the state left was the first: the search is over.
     bool Leave()
