@@ -141,6 +141,15 @@ void TypeoutEnd()
 
 void TypeoutScreenChanged()
 {
+    if (typeout_mode == TypeoutIntoBuffer) {
+        // The window to go back to may be one the new size had no room for.
+        bool kept = false;
+        for (Window* w : AllWindows())
+            kept = kept || w == typeout_saved_window;
+        if (!kept)
+            typeout_saved_window = current_window;
+        return;
+    }
     if (typeout_mode != TypeoutOnScreen)
         return;
     typeout_top = WindowTopRow(current_window);
