@@ -247,11 +247,15 @@ const char* ReadPromptLine(const char* default_text, const char* format, ...)
         if (key == key_escape) {
             key = ReadOrAbort(reader);
             // An ANSI terminal's keys are whole control sequences: a paste
-            // goes into the answer, any other key is refused whole.
+            // goes into the answer, Home, End, Delete and the arrows edit
+            // it as their control keys do, any other key is refused whole.
             if (key == '[' && TerminalIsAnsi()) {
                 ControlSequence sequence = ReadControlSequence(reader);
+                int editing_key = LineEditingKey(sequence);
                 if (IsPasteStart(sequence))
                     cursor = PasteIntoAnswer(answer, cursor);
+                else if (editing_key >= 0)
+                    cursor = EditPromptLine(editing_key, answer, cursor, default_text, reader);
                 else if (!IsSequence(sequence, "201", '~'))
                     RequestBell();
                 if (shown) {

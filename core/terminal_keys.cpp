@@ -10,6 +10,7 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
+#include "core/keys.h"
 #include "display/terminal.h"
 #include "edit/paste.h"
 
@@ -44,6 +45,24 @@ bool IsSequence(const ControlSequence& sequence, const char* parameters, int fin
 bool IsPasteStart(const ControlSequence& sequence)
 {
     return IsSequence(sequence, "200", '~');
+}
+
+int LineEditingKey(const ControlSequence& sequence)
+{
+    struct KeySequence {
+        const char* parameters;
+        int         final;
+        int         key;
+    };
+    static const KeySequence keys[] = {
+        {"", 'A', Ctrl('P')}, {"", 'B', Ctrl('N')}, {"", 'C', Ctrl('F')}, {"", 'D', Ctrl('B')},
+        {"", 'H', Ctrl('A')}, {"", 'F', Ctrl('E')}, {"1", '~', Ctrl('A')}, {"7", '~', Ctrl('A')},
+        {"4", '~', Ctrl('E')}, {"8", '~', Ctrl('E')}, {"3", '~', Ctrl('D')},
+    };
+    for (const KeySequence& key : keys)
+        if (IsSequence(sequence, key.parameters, key.final))
+            return key.key;
+    return -1;
 }
 
 void Vt100ArrowKeys()

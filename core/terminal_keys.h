@@ -21,3 +21,8 @@ bool IsSequence(const ControlSequence& sequence, const char* parameters, int fin
 
 // ESC [ 200 ~: the terminal starts sending pasted text.
 bool IsPasteStart(const ControlSequence& sequence);
+
+// The control key that does on a line of text what the sequence's key
+// does (Home C-A, End C-E, Delete C-D, the arrows C-P, C-N, C-F and
+// C-B), or -1 for a key with none.
+int LineEditingKey(const ControlSequence& sequence);
