@@ -13,12 +13,35 @@
 #include "core/keys.h"
 #include "display/terminal.h"
 #include "edit/paste.h"
+#include "extended/macros.h"
+#include "platform/keyboard.h"
 
 namespace {
 
 bool IsParameterByte(int byte) { return byte >= 0x20 && byte <= 0x3f; }
 
 }  // namespace
+
+bool EscapeStartsSequence()
+{
+    if (!TerminalIsAnsi())
+        return false;
+    if (MacroIsReplaying()) {
+        const Macro* macro = macro_stack[macro_stack_top];
+        return macro->position < macro->length && macro->body[macro->position] == '[';
+    }
+    if (typeahead_count > 0)
+        return typeahead[typeahead_next] == '[';
+    if (command_file != 0 || !KeyWaiting())
+        return false;
+    // The byte waiting at the keyboard is taken into the typeahead and
+    // put back there, unrecorded: the key read after this takes it.
+    int next = ReadRawChar();
+    if (next < 0)
+        return false;
+    PushBackChar(next);
+    return next == '[';
+}
 
 ControlSequence ReadControlSequence(KeyReader reader)
 {

@@ -13,6 +13,13 @@ struct ControlSequence {
     char parameters[16];  // the parameter and intermediate bytes, cut at 15
 };
 
+// After an ESC, where ESC alone means something at once (it ends an
+// incremental search, completes a name): true on an ANSI terminal when
+// the key after it is already there and is "[", the start of a control
+// sequence, which a terminal sends in one piece with its ESC.  Nothing
+// is taken: the "[" is read next as usual.
+bool EscapeStartsSequence();
+
 // Reads the rest of a control sequence after ESC [ through reader.
 ControlSequence ReadControlSequence(KeyReader reader);
 

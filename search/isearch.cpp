@@ -17,7 +17,6 @@
 #include "core/keys.h"
 #include "core/scope.h"
 #include "core/terminal_keys.h"
-#include "display/terminal.h"
 #include "edit/paste.h"
 #include "display/message.h"
 #include "edit/motion.h"
@@ -121,12 +120,10 @@ public:
                 if (!Leave())
                     return EndHere;
                 break;
-            case key_escape: {
-                Ending ending = EndHere;
-                if (TerminalIsAnsi() && AfterEscape(&ending))
+            case key_escape:
+                if (AfterEscape())
                     break;
-                return ending;
-            }
+                return EndHere;
             case Ctrl('S'):
                 Repeat(1);
                 break;
@@ -161,22 +158,16 @@ private:
     std::vector<ISearchState> states_;
     bool                      fresh_ = true;  // no character added yet
 
-    // On an ANSI terminal ESC may start a control sequence.  A paste is
-    // added to the string as typed characters would be, its line breaks
-    // refused with the bell, and the search goes on; any other sequence
-    // ends the search there, as ESC does, and is dropped whole.  An ESC
-    // followed by anything else ends the search, and that key runs next.
-    // True when the search goes on; else how it ends.
-    bool AfterEscape(Ending* ending)
+    // On an ANSI terminal the ESC of a control sequence is not the ESC
+    // that ends the search.  A paste is added to the string as typed
+    // characters would be, its line breaks refused with the bell, and the
+    // search goes on; any other sequence ends the search there, as ESC
+    // does, and is dropped whole.  True when the search goes on.
+    bool AfterEscape()
     {
-        int key = key_source();
-        if (key == -1)
+        if (!EscapeStartsSequence())
             return false;
-        if (key != '[') {
-            ending_key = key & key_mask;
-            *ending = EndWithKey;
-            return false;
-        }
+        key_source();  // the "["
         ControlSequence sequence = ReadControlSequence(key_source);
         if (!IsPasteStart(sequence))
             return false;
