@@ -14,9 +14,11 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/scope.h"
+#include "core/startup.h"
 #include "display/message.h"
 #include "edit/insert.h"
 #include "extended/macros.h"
+#include "platform/keyboard.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -30,11 +32,20 @@ int SourceByte()
 {
     if (MacroIsReplaying())
         return PlayKey();
-    int byte = ReadRawChar();
-    // A command file cut short inside a paste ends the command, as it
-    // does inside any other.
-    if (byte < 0)
-        AbortCommand("Aborted");
+    int byte;
+    if (typeahead_count == 0 && command_file == 0) {
+        // Straight from the keyboard, all eight bits: a typed key keeps
+        // seven, but pasted text (UTF-8, say) goes in as it was sent.
+        byte = KeyboardReadByte();
+        if (byte < 0)
+            ExitEditor(1);
+    } else {
+        byte = ReadRawChar();
+        // A command file cut short inside a paste ends the command, as
+        // it does inside any other.
+        if (byte < 0)
+            AbortCommand("Aborted");
+    }
     if (MacroIsRecording())
         RecordKey(byte);
     return byte;
