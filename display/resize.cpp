@@ -26,11 +26,6 @@ void ResetResizeState()
     too_small = false;
 }
 
-bool ScreenTooSmall()
-{
-    return too_small;
-}
-
 bool AdoptConsoleSize()
 {
     if (!TerminalIsAnsi() || screen_image == nullptr)

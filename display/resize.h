@@ -11,8 +11,4 @@
 // its 80 by 25.
 bool AdoptConsoleSize();
 
-// Whether the terminal was last found too small (the key wait reads no
-// key meanwhile).
-bool ScreenTooSmall();
-
 void ResetResizeState();
