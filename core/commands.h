@@ -111,13 +111,15 @@ void JustifyParagraph();                // justify-paragraph
 void StringLength();                    // string-length
 void TransposeChars();                  // transpose-chars
 
-// search/search_commands.cpp (not built yet)
+// search/replace.cpp
 void QueryReplaceSearch();              // query-replace-search
 void ReplaceSearch();                   // replace-search
+
+// search/search_commands.cpp
 void SearchForward();                   // search-forward
 void SearchReverse();                   // search-reverse
 
-// search/search_commands.cpp (not built yet)
+// search/isearch.cpp
 void ISearchForward();                  // i-search-forward
 void ISearchReverse();                  // i-search-reverse
 

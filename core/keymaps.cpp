@@ -274,15 +274,3 @@ void FourTimes()
     repeat_count = Times(repeat_count, 4);
     command_kind = KindArgument;
 }
-
-void Vt100ArrowKeys()
-{
-    int key = ReadKey();
-    switch (key) {
-    case 'A': PreviousLine(); break;
-    case 'B': NextLine(); break;
-    case 'C': ForwardChar(); break;
-    case 'D': BackwardChar(); break;
-    default: AbortCommand("Unknown command ESC-[-%c", key);
-    }
-}

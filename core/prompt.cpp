@@ -13,12 +13,16 @@
 #include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/keys.h"
+#include "core/scope.h"
 #include "core/startup.h"
+#include "core/terminal_keys.h"
 #include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
+#include "display/terminal.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
+#include "edit/paste.h"
 
 int16_t prompt_column;
 int16_t prompt_repeat;
@@ -104,6 +108,26 @@ int ReadOrAbort(KeyReader reader)
     if (key < 0)
         AbortCommand("Aborted");
     return key;
+}
+
+// Pasted text goes into the answer at the cursor as typed characters
+// would; a line break has no place in an answer and rings the bell, as
+// does whatever no longer fits.
+int PasteIntoAnswer(char* answer, int cursor)
+{
+    PasteBegins();
+    OnScopeEnd rest([] {
+        if (pasting)
+            DiscardPaste();
+    });
+    for (int byte = ReadPastedByte(); byte >= 0; byte = ReadPastedByte()) {
+        if (byte == 0 || byte == '\r' || byte == '\n' || Length(answer) + 1 >= prompt_answer_limit) {
+            RequestBell();
+            continue;
+        }
+        cursor = InsertKey(byte, answer, cursor);
+    }
+    return cursor;
 }
 
 }  // namespace
@@ -222,6 +246,24 @@ const char* ReadPromptLine(const char* default_text, const char* format, ...)
         prompt_repeat = 1;
         if (key == key_escape) {
             key = ReadOrAbort(reader);
+            // An ANSI terminal's keys are whole control sequences: a paste
+            // goes into the answer, Home, End, Delete and the arrows edit
+            // it as their control keys do, any other key is refused whole.
+            if (key == '[' && TerminalIsAnsi()) {
+                ControlSequence sequence = ReadControlSequence(reader);
+                int editing_key = LineEditingKey(sequence);
+                if (IsPasteStart(sequence))
+                    cursor = PasteIntoAnswer(answer, cursor);
+                else if (editing_key >= 0)
+                    cursor = EditPromptLine(editing_key, answer, cursor, default_text, reader);
+                else if (!IsSequence(sequence, "201", '~'))
+                    RequestBell();
+                if (shown) {
+                    Message(prompt_buffer);
+                    prompt_column = int16_t(start + cursor);
+                }
+                continue;
+            }
             if (key >= '0' && key <= '9') {
                 // The count stops growing at the largest 16-bit value:
                 // a longer one must not wrap round to a negative count.

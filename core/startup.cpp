@@ -18,12 +18,14 @@
 #include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
+#include "display/resize.h"
 #include "display/screen.h"
 #include "display/terminal.h"
 #include "display/typeout.h"
 #include "display/window.h"
 #include "edit/kill.h"
 #include "edit/motion.h"
+#include "edit/paste.h"
 #include "extended/macros.h"
 #include "extended/name_reader.h"
 #include "extended/source.h"
@@ -37,8 +39,11 @@
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/swap.h"
+#include "search/isearch.h"
 #include "search/regex.h"
+#include "search/replace.h"
 #include "search/search_buffer.h"
+#include "search/search_commands.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/swap_file.h"
@@ -139,6 +144,7 @@ void BringUp()
     BringUpEditor();
     RedrawDisplay();
     keyboard_resume_routine = RepaintAfterStop;
+    keyboard_resize_routine = AdoptConsoleSize;
 }
 
 [[noreturn]] void PreError()
@@ -209,6 +215,7 @@ void ResetEditorState()
     // What BringUp brings up, in its order.
     ResetTerminalState();
     ResetScreenState();
+    ResetResizeState();
     ResetRedisplayState();
     ResetSwapFileState();
     ResetLineState();
@@ -228,9 +235,13 @@ void ResetEditorState()
     ResetKillRing();
     ResetMotionState();
     ResetFileIoState();
+    ResetPasteState();
     ResetEmergencyState();
     ResetRegexState();
     ResetSearchBufferState();
+    ResetSearchCommandState();
+    ResetReplaceState();
+    ResetISearchState();
 }
 
 void ResetStartupState()

@@ -75,6 +75,11 @@ bool ChooseTerminal(const char* type, int lines, int columns)
     return true;
 }
 
+bool TerminalIsAnsi()
+{
+    return chosen_driver == &ansi_terminal_ops;
+}
+
 void InitTerminalSize()
 {
     int lines = 0;
@@ -113,6 +118,30 @@ void TermReset()
     if (terminal_ops.TermReset != nullptr)
         terminal_ops.TermReset();
     ConsoleFlush();
+}
+
+bool TerminalTakeSize(int lines, int columns)
+{
+    if (lines < minimum_lines || columns < minimum_columns) {
+        // Written plainly over the whole screen, short enough not to wrap
+        // on the narrowest terminal; the next size that fits draws all
+        // again, so the driver's record of the cursor is given up.
+        static const char clear[] = "\033[m\033[r\033[H\033[2J";
+        static const char notice[] = "Too small";
+        TermPutBytes(clear, int(sizeof clear) - 1);
+        int length = int(sizeof notice) - 1;
+        if (length > columns - 1)
+            length = columns > 1 ? columns - 1 : 0;
+        TermPutBytes(notice, length);
+        term_state.row = -1;
+        term_state.standout_shown = 0;
+        return false;
+    }
+    chosen_lines = lines;
+    screen_lines = lines;
+    screen_columns = columns;
+    terminal_ops.TermInitialize();
+    return true;
 }
 
 bool TermResetAfterFailure()

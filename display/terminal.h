@@ -51,6 +51,18 @@ bool StartTerminal(const char* type, int lines, int columns);
 // Only the choice of StartTerminal: the driver and screen_columns, false
 // when the size is refused.  Nothing is sent or brought up.
 bool ChooseTerminal(const char* type, int lines, int columns);
+// True when the ANSI driver runs: only its terminals send whole control
+// sequences for their keys, bracket pastes and change size.
+bool TerminalIsAnsi();
+
+// A new size for the ANSI terminal, taken while the editor runs.  True
+// when the editor can show itself there: the driver is brought up again
+// at that size (its scrolling region, a clear) and screen_lines and
+// screen_columns are set; the screen image and the windows are the
+// caller's.  Below the smallest size nothing changes but a short notice
+// on the terminal, and false.
+bool TerminalTakeSize(int lines, int columns);
+
 void TermReset();
 // The failure exit leaves the H19's screen as it stands, as the last
 // thing the user saw.  An ANSI terminal shows the editor on a screen of

@@ -9,6 +9,8 @@
 // (all rows but the last) makes line insertion and deletion leave the
 // message line alone, as the H19's 25th line is left alone.  The keypad
 // stays in normal mode, so the arrow keys keep sending ESC [ A..D.
+// Bracketed paste is on while the editor runs: pasted text comes between
+// ESC [ 200 ~ and ESC [ 201 ~ and is told apart from typed keys.
 //
 // These terminals wrap late: writing the last column leaves the cursor
 // there with a wrap pending, and only the next character would wrap or
@@ -177,9 +179,11 @@ void AnsiClearScreen()
 
 void AnsiInitialize()
 {
-    // Alternate screen, plain video, replace mode, then the scrolling
-    // region, which also homes the cursor, and a clear.
-    TermPrintf("\033[?1049h\033[m\033[4l\033[1;%dr", screen_lines - 1);
+    // Alternate screen, bracketed paste, plain video, replace mode, then
+    // the scrolling region, which also homes the cursor.  A new size
+    // comes here again, for the region of its height; the clear follows
+    // from the screen's set-up.
+    TermPrintf("\033[?1049h\033[?2004h\033[m\033[4l\033[1;%dr", screen_lines - 1);
     term_state.row = 0;
     term_state.column = 0;
     term_state.standout_shown = 0;
@@ -275,10 +279,11 @@ void AnsiSetSpeed(int speed)
 
 void AnsiReset()
 {
-    // Plain video, the whole screen as scrolling region, and back to the
-    // shell's screen with its cursor where it was.
+    // Plain video, no bracketed paste (the shell may not want it), the
+    // whole screen as scrolling region, and back to the shell's screen
+    // with its cursor where it was.
     TermHighlight(true);
-    TermPrintf("\033[m\033[r\033[?1049l");
+    TermPrintf("\033[m\033[?2004l\033[r\033[?1049l");
     term_state.row = -1;  // unknown: the next motion is an absolute one
 }
 

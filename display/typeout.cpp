@@ -5,13 +5,17 @@
 // marks its rows for the next redisplay to repaint.
 #include "display/typeout.h"
 
+#include <cstring>
+
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/keys.h"
+#include "core/scope.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/terminal.h"
 #include "display/window.h"
 #include "edit/insert.h"
 #include "extended/variables.h"
@@ -30,6 +34,7 @@ int     typeout_row;
 int     typeout_pages;
 bool    typeout_keep_keys;
 Window* typeout_saved_window;
+const char* typeout_pause;  // the pause's message while one waits, else null
 
 // The key that ended a pause runs as the next command.
 void HandBack(int key)
@@ -48,6 +53,7 @@ void ResetTypeoutState()
     typeout_pages = 0;
     typeout_keep_keys = false;
     typeout_saved_window = nullptr;
+    typeout_pause = nullptr;
 }
 
 void TypeoutBegin(bool keep_keys)
@@ -92,7 +98,11 @@ int TypeoutLine(const char* text)
         typeout_row = typeout_top;
         Message("--more--");
         UpdateMessageLine();
-        int key = ReadRawChar();
+        int key;
+        {
+            Restore pause(typeout_pause, "--more--");
+            key = ReadRawChar();
+        }
         if (key != ' ') {
             HandBack(key);
             return key == key_abort || key == key_delete || key < 0 ? TypeoutAborted : TypeoutOtherKey;
@@ -119,8 +129,41 @@ void TypeoutEnd()
         return;
     }
     TypeoutLine("----------");
-    int key = ReadRawChar();
+    int key;
+    {
+        Restore pause(typeout_pause, "");
+        key = ReadRawChar();
+    }
     if (key != ' ')
         HandBack(key);
     typeout_mode = 0;
+}
+
+void TypeoutScreenChanged()
+{
+    if (typeout_mode == TypeoutIntoBuffer) {
+        // The window to go back to may be one the new size had no room for.
+        bool kept = false;
+        for (Window* w : AllWindows())
+            kept = kept || w == typeout_saved_window;
+        if (!kept)
+            typeout_saved_window = current_window;
+        return;
+    }
+    if (typeout_mode != TypeoutOnScreen)
+        return;
+    typeout_top = WindowTopRow(current_window);
+    typeout_row = typeout_top;
+}
+
+void TypeoutShowPause()
+{
+    if (typeout_mode != TypeoutOnScreen || typeout_pause == nullptr)
+        return;
+    Message(typeout_pause);
+    UpdateMessageLine();
+    // The repaint left the cursor at the point; the pause waits after
+    // its word, as before.
+    MoveTo(screen_lines - 1, int(std::strlen(typeout_pause)));
+    FlushOutput();
 }

@@ -22,3 +22,9 @@ void TypeoutToBuffer(const char* buffer_name, bool clear);
 bool TypeoutListing(const char* buffer_name, bool clear);
 int  TypeoutLine(const char* text);
 void TypeoutEnd();
+
+// After the screen was laid out again for a new size: a listing on the
+// screen goes on at the top of the current window, and its pause, if it
+// is waiting at one, shows again.
+void TypeoutScreenChanged();
+void TypeoutShowPause();

@@ -238,6 +238,38 @@ void ResizeWindow(Window* window, int rows)
     window->previous->height -= rows;
 }
 
+void LayOutWindows(int rows)
+{
+    if (first_window == nullptr)
+        return;
+    while (CountWindows() > 1 && CountWindows() * 2 > rows) {
+        Window* gone = LastWindow() == current_window ? current_window->previous : LastWindow();
+        gone->previous->next = gone->next;
+        gone->next->previous = gone->previous;
+        if (gone == first_window)
+            first_window = gone->next;
+        ReleaseMemory(gone);
+    }
+    int old_rows = 0;
+    for (Window* w : AllWindows())
+        old_rows += w->height;
+    int given = 0;
+    for (Window* w : AllWindows()) {
+        int share = old_rows > 0 ? int(int64_t(w->height) * rows / old_rows) : 2;
+        w->height = share < 2 ? 2 : share;
+        given += w->height;
+    }
+    // What the rounding left over goes to the bottom window; what it gave
+    // too much comes back from the bottom up, down to 2 rows a window.
+    LastWindow()->height += rows - given > 0 ? rows - given : 0;
+    for (Window* w = LastWindow(); given > rows; w = w->previous) {
+        int taken = w->height - 2 < given - rows ? w->height - 2 : given - rows;
+        w->height -= taken;
+        given -= taken;
+    }
+    redraw_mode_lines = 1;
+}
+
 Window* WindowShowing(const char* name)
 {
     Buffer* buffer = FindBuffer(name);

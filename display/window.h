@@ -73,5 +73,10 @@ void    SetWindow(Window* window);
 Window* SplitWindow(Window* window);
 void    DeleteWindow(Window* window);
 void    ResizeWindow(Window* window, int rows);
+// Shares rows (the screen's new height less the message line) among the
+// windows in the proportions they had, each at least 2 rows; windows
+// that cannot have 2 rows are removed from the bottom up, never the
+// current one.  Each keeps its buffer, point and top line.
+void    LayOutWindows(int rows);
 Window* WindowShowing(const char* name);
 void    PopToBuffer(const char* name, bool clear);

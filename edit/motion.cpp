@@ -19,6 +19,7 @@
 #include "display/columns.h"
 #include "display/message.h"
 #include "display/window.h"
+#include "search/search_buffer.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -304,14 +305,65 @@ void BackwardWord()
     }
 }
 
-// Sentences are found with the regular-expression search, which is not
-// here yet; until it is, these keys only ring the bell.
+// A sentence ends at ? . or ! followed by a closing quote and a space,
+// by spaces, or by closing quotes and the end of the line.
+const char* const sentence_end_pattern = "[?.!]\"  *\\|[.?!]  *\\|[.?!][\"]*$";
+
+// The places a sentence search gives up at.  The mark is pushed as yank
+// pushes it, even after a count, which set-mark would take for a pop.
+static void SentenceFallback(int direction)
+{
+    PushMarkAtPoint();
+    if (direction < 0) {
+        MoveToLineStart(current_buffer->first_line);
+    } else {
+        Line* last = current_buffer->last_line;
+        MovePointTo(last, LineLength(last));
+    }
+}
+
+static bool SamePosition(Position a, Position b)
+{
+    return a.line == b.line && a.index == b.index;
+}
+
 void BeginningOfSentence()
 {
-    RequestBell();
+    int32_t count = repeat_count;
+    repeat_count = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        for (;;) {
+            const Position* found = SearchBuffer(sentence_end_pattern, -1, true);
+            if (found == nullptr) {
+                SentenceFallback(-1);
+                return;
+            }
+            Position end = *found;
+            Position before = GetPoint();
+            MovePoint(end);
+            SkipToWord(1);
+            // Point stood at the start of this sentence already: the one
+            // before it is wanted.
+            if (!SamePosition(GetPoint(), before))
+                break;
+            MovePoint(end);
+        }
+    }
 }
 
 void EndOfSentence()
 {
-    RequestBell();
+    int32_t count = repeat_count;
+    repeat_count = 1;
+    if (count <= 0)
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        const Position* found = SearchBuffer(sentence_end_pattern, 1, true);
+        if (found == nullptr) {
+            SentenceFallback(1);
+            return;
+        }
+        MovePoint(*found);
+    }
+    SkipToWord(1);
 }

@@ -11,9 +11,11 @@
 #include "core/keys.h"
 #include "core/prompt.h"
 #include "core/scope.h"
+#include "core/terminal_keys.h"
 #include "display/format.h"
 #include "display/message.h"
 #include "display/typeout.h"
+#include "edit/paste.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
 
@@ -112,6 +114,42 @@ int MatchName(const Definition* table, const char* name)
     return m.last;
 }
 
+namespace {
+
+// An ANSI terminal's key after ESC [: a paste goes into the name, its
+// printing characters only (a line break or a control character rings
+// the bell, as does what no longer fits); Home, End, Delete and the
+// arrows edit the name as their control keys do; any other key rings
+// the bell.  The new cursor.
+int ReadNameSequence(char* name, int cursor)
+{
+    key_source();  // the "["
+    ControlSequence sequence = ReadControlSequence(key_source);
+    if (!IsPasteStart(sequence)) {
+        int editing_key = LineEditingKey(sequence);
+        if (editing_key >= 0)
+            return EditPromptLine(editing_key, name, cursor, nullptr, key_source);
+        if (!IsSequence(sequence, "201", '~'))
+            RequestBell();
+        return cursor;
+    }
+    PasteBegins();
+    OnScopeEnd rest([] {
+        if (pasting)
+            DiscardPaste();
+    });
+    for (int byte = ReadPastedByte(); byte >= 0; byte = ReadPastedByte()) {
+        if (byte < ' ' || byte >= key_delete || std::strlen(name_line) + 1 >= size_t(name_line_size)) {
+            RequestBell();
+            continue;
+        }
+        cursor = EditPromptLine(byte, name, cursor, nullptr, key_source);
+    }
+    return cursor;
+}
+
+}  // namespace
+
 int ReadDefinitionName(const Definition* table, const char* prompt)
 {
     Format(name_line, message_size, "%s", prompt);
@@ -127,7 +165,9 @@ int ReadDefinitionName(const Definition* table, const char* prompt)
         int key = key_source();
         if (key == -1 || key == 0)
             return -1;
-        if (key == Ctrl('U')) {
+        if (key == key_escape && EscapeStartsSequence()) {
+            cursor = ReadNameSequence(name, cursor);
+        } else if (key == Ctrl('U')) {
             name[0] = '\0';
             cursor = 0;
         } else if (key == key_return || key == key_line_feed) {

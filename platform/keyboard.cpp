@@ -107,22 +107,42 @@ void SetRawMode()
         raw_mode_set = 1;
 }
 
-// The resumed editor repaints before it waits on.
-void TakeResume()
+// Set while the resize routine says the terminal is too small: the wait
+// then takes no key, only the signals.
+bool keys_held;
+
+void Resize()
 {
-    if (TakeResumeRequest() && keyboard_resume_routine != nullptr) {
-        keyboard_resume_routine();
+    if (keyboard_resize_routine != nullptr) {
+        keys_held = !keyboard_resize_routine();
         ConsoleFlush();
     }
+}
+
+// The resumed editor repaints before it waits on; a new size first.
+void TakeResume()
+{
+    if (TakeResumeRequest()) {
+        Resize();
+        if (!keys_held && keyboard_resume_routine != nullptr) {
+            keyboard_resume_routine();
+            ConsoleFlush();
+        }
+    }
+    if (TakeResizeRequest())
+        Resize();
 }
 
 }  // namespace
 
 void (*keyboard_resume_routine)();
+bool (*keyboard_resize_routine)();
 
 void ResetKeyboardHooks()
 {
     keyboard_resume_routine = nullptr;
+    keyboard_resize_routine = nullptr;
+    keys_held = false;
     held_next = 0;
     held_end = 0;
 }
@@ -176,23 +196,15 @@ bool KeyWaitingWithin(int milliseconds)
         int ready = poll(waits, nfds_t(count), int(milliseconds - elapsed));
         if (ready > 0)
             return true;
-        if (ready < 0 && errno != EINTR)
-            return false;
+        // A signal (a new size, a resume) ends the wait as a key would:
+        // the key reader that follows repaints at once.
+        if (ready < 0)
+            return errno == EINTR;
     }
 }
 
 int KeyboardReadByte()
 {
-    if (held_next < held_end) {
-        // A byte already taken is given out as one just read would be:
-        // not after a termination request, and not before the repaint
-        // a resume asks for.
-        if (TerminationRequested())
-            return -1;
-        TakeResume();
-        bytes_read++;
-        return held[held_next++];
-    }
     if (!KeyWaiting()) {
         ConsoleFlush();
         ReportIdle();
@@ -201,9 +213,18 @@ int KeyboardReadByte()
         if (TerminationRequested())
             return -1;
         TakeResume();
+        // A byte already taken is given out as one just read would be:
+        // not after a termination request, not before the repaint a
+        // resume or a new size asks for, and not while the terminal is
+        // too small to show what it does.
+        if (!keys_held && held_next < held_end) {
+            bytes_read++;
+            return held[held_next++];
+        }
         // Wait for a key or for a termination signal, whose handler
         // writes to the termination pipe so the wait cannot miss it.
-        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
+        // A negative descriptor is left out of the wait.
+        pollfd waits[2] = {{keys_held ? -1 : STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
         int count = waits[1].fd >= 0 ? 2 : 1;
         int ready = poll(waits, nfds_t(count), -1);
         if (ready < 0) {
@@ -219,10 +240,9 @@ int KeyboardReadByte()
         }
         ssize_t got = read(STDIN_FILENO, held, sizeof held);
         if (got > 0) {
-            held_next = 1;
+            held_next = 0;
             held_end = int(got);
-            bytes_read++;
-            return held[0];
+            continue;
         }
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;

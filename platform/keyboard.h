@@ -23,4 +23,9 @@ long KeyboardBytesRead();
 // Run by the key wait after the process was stopped from outside and
 // resumed: whatever the shell wrote is still on the screen.
 extern void (*keyboard_resume_routine)();
-void ResetKeyboardHooks();  // no resume routine, no bytes held from an earlier input
+// Run by the key wait after the terminal changed size, and after a
+// resume (the size may have changed meanwhile).  False while the
+// terminal is too small to be used: no key is read until the next
+// change of size makes the routine say true.
+extern bool (*keyboard_resize_routine)();
+void ResetKeyboardHooks();  // no resume or resize routine, no bytes held from an earlier input

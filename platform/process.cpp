@@ -20,18 +20,34 @@ namespace {
 
 volatile sig_atomic_t termination_requested = 0;
 volatile sig_atomic_t resumed_from_stop = 0;
+volatile sig_atomic_t resize_requested = 0;
 int termination_pipe[2] = {-1, -1};
 void (*fatal_cleanup_routine)() = nullptr;
 
-void OnTermination(int)
+void WakeKeyWait()
 {
-    int saved_errno = errno;
-    termination_requested = 1;
     if (termination_pipe[1] >= 0) {
         char byte = 1;
         ssize_t ignored = write(termination_pipe[1], &byte, 1);
         (void)ignored;
     }
+}
+
+void OnTermination(int)
+{
+    int saved_errno = errno;
+    termination_requested = 1;
+    WakeKeyWait();
+    errno = saved_errno;
+}
+
+// The terminal changed size: the key wait, woken, lays the screen out
+// again; a handler may not draw.
+void OnResize(int)
+{
+    int saved_errno = errno;
+    resize_requested = 1;
+    WakeKeyWait();
     errno = saved_errno;
 }
 
@@ -109,6 +125,7 @@ void InstallSignalHandlers(void (*fatal_cleanup)())
     for (int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ})
         Handle(fatal, OnFatalSignal, SA_RESETHAND);
     Handle(SIGTSTP, OnStop, SA_RESTART);
+    Handle(SIGWINCH, OnResize, SA_RESTART);
     // A terminal that went away makes writes fail, which the console
     // handles; the signal would end the process without saving.
     std::signal(SIGPIPE, SIG_IGN);
@@ -124,6 +141,14 @@ bool TakeResumeRequest()
     if (resumed_from_stop == 0)
         return false;
     resumed_from_stop = 0;
+    return true;
+}
+
+bool TakeResizeRequest()
+{
+    if (resize_requested == 0)
+        return false;
+    resize_requested = 0;
     return true;
 }
 

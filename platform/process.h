@@ -8,6 +8,7 @@
 void InstallSignalHandlers(void (*fatal_cleanup)());
 bool TerminationRequested();  // SIGHUP, SIGTERM or SIGINT arrived
 bool TakeResumeRequest();     // once after a stop from outside (kill -TSTP) was resumed
-int  TerminationWaitFd();     // readable once termination is requested; -1 before set-up
+bool TakeResizeRequest();     // once after the terminal changed size (SIGWINCH)
+int  TerminationWaitFd();     // readable once termination or a size change is signalled; -1 before set-up
 void SuspendProcess();        // job control: stop until resumed
 long ElapsedHundredths();     // time of day in hundredths of a second

@@ -55,6 +55,8 @@ const std::string escape_keys = {
     Ctrl('B'), Ctrl('F'), Ctrl('L'), Ctrl('V'), '>', '<', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'J', 'L', 'M',
     'Q', 'R', 'U', 'V', 'W', 'Y', 'Z', '\\', '~', '.', ',', '?', del,
 };
+// The answers a query-replace takes at a match, and a few it does not.
+const std::string query_keys = {' ', ' ', '.', del, del, 'r', 'R', 'p', '?', ret, lfd, ctrl_g, 'y'};
 // Keys no ESC command is bound to: "unbound" and the bell.
 const std::string escape_unbound = {'h', 'k', 'o', 'p', 's', 't', Ctrl('A'), '!', ' '};
 
@@ -205,10 +207,16 @@ std::string EscapeCommand(Random& random)
     if (key >= 'A' && key <= 'Z' && random.Chance(50))
         key = char(key - 'A' + 'a');
     keys += key;
-    // Query-replace and apropos ask questions of their own.
-    if ((key == 'Q' || key == 'q' || key == 'R' || key == 'r') && random.Chance(60))
+    // Query-replace and apropos ask questions of their own.  A
+    // query-replace then asks at each match; its answers come here and
+    // from the units after it, and 'r' leaves the rest of the sequence in
+    // a recursive edit, which the end of a run gets out of.
+    if ((key == 'Q' || key == 'q' || key == 'R' || key == 'r') && random.Chance(60)) {
         keys += Answer(random, Word(random)) + Answer(random, Word(random));
-    else if (key == '?' && random.Chance(60))
+        if ((key == 'Q' || key == 'q') && random.Chance(50))
+            for (int i = random.Pick(1, 4); i > 0; i--)
+                keys += OneOf(random, query_keys);
+    } else if (key == '?' && random.Chance(60))
         keys += Answer(random, "line");
     return keys;
 }

@@ -242,6 +242,13 @@ struct Trial {
 
     static constexpr int max_closings = 4;
 
+    // A query-replace waiting at a match shows its question or its help;
+    // a narrow screen cuts both after these words.
+    static bool AtReplaceQuestion(const std::string& line)
+    {
+        return line.rfind("Replace (Type", 0) == 0 || line.rfind("<SP> => yes", 0) == 0;
+    }
+
     static bool Settled(const Shot& shot)
     {
         if (shot.text.empty())
@@ -282,6 +289,12 @@ struct Trial {
                 break;
             result.played.back() = {UnitKeys, closing_keys};
             result.played.push_back({UnitWait, ""});
+            // The closing keys are no answer to a query-replace (each
+            // rings the bell and shows its help); RETURN ends it.
+            if (!before.text.empty() && AtReplaceQuestion(Trimmed(before.text.back()))) {
+                if (!Type("\r") || !Idle("after RETURN to a query-replace"))
+                    return false;
+            }
         }
         if (TerminalFault(before))
             return false;
@@ -297,6 +310,16 @@ struct Trial {
             return true;
         return Fail("screen differs from its full redraw (" + differences + ")", DescribeDifferences(before, after),
                     "the screen before ESC C-L:\n" + ShotPicture(before) + "after:\n" + ShotPicture(after));
+    }
+
+    // The name C-X C-W asks for would be taken as answers by a
+    // query-replace waiting at a match ('.' among them): RETURN ends it.
+    bool LeaveReplaceQuestion()
+    {
+        for (int i = 0; i < max_ends && AtReplaceQuestion(MessageLine()); i++)
+            if (!Type("\r") || !Idle("after RETURN to a query-replace"))
+                return false;
+        return true;
     }
 
     // C-X C-W to a name that does not exist; a question about it (the
@@ -317,7 +340,8 @@ struct Trial {
 
     bool WriteTwice()
     {
-        if (!Type(closing_keys) || !Idle("before the end") || !WriteNamed(scratch_a) || !WriteNamed(scratch_b))
+        if (!Type(closing_keys) || !Idle("before the end") || !LeaveReplaceQuestion() || !WriteNamed(scratch_a) ||
+            !WriteNamed(scratch_b))
             return false;
         std::string a, b;
         ReadFileBytes(dir.work / scratch_a, a);
@@ -332,22 +356,41 @@ struct Trial {
                         std::to_string(b.size()) + "; they differ from byte " + std::to_string(at));
     }
 
-    // C-X C-C, and y if it asks about modified buffers.
+    // C-X C-C, and y if it asks about modified buffers.  Inside a
+    // recursive edit C-X C-C goes back to the query-replace that began
+    // it, which may ask at the next match: "y" and RETURN end that, and
+    // C-X C-C is typed again, once for each recursive edit.
+    static constexpr int max_ends = 40;
+
     bool End()
     {
         Shot last = TakeShot(editor);
         if (TerminalFault(last))
             return false;
-        result.played.push_back({UnitKeys, "\x18\x03"});
-        if (!TypeBytes(editor, "\x18\x03", Deadline(options.hang_seconds)))
-            return Hang("while C-X C-C was typed");
-        WaitResult waited = WaitForIdle(editor, Deadline(options.hang_seconds));
-        if (waited == WaitTimedOut)
-            return Hang("after C-X C-C");
-        if (waited == WaitIdleReached) {
+        for (int round = 1;; ++round) {
+            result.played.push_back({UnitKeys, "\x18\x03"});
+            if (!TypeBytes(editor, "\x18\x03", Deadline(options.hang_seconds)))
+                return Hang("while C-X C-C was typed");
+            WaitResult waited = WaitForIdle(editor, Deadline(options.hang_seconds));
+            if (waited == WaitTimedOut)
+                return Hang("after C-X C-C");
+            if (waited == WaitExited)
+                break;
+            if (round == max_ends) {
+                Fail("C-X C-C did not end the editor", "the message line shows |" + MessageLine() + "|");
+                KillEditor(editor);
+                return false;
+            }
             result.played.push_back({UnitWait, ""});
             result.played.push_back({UnitKeys, "y\r"});
-            TypeBytes(editor, "y\r", Deadline(options.hang_seconds));
+            if (!TypeBytes(editor, "y\r", Deadline(options.hang_seconds)))
+                return Hang("while y RET was typed");
+            waited = WaitForIdle(editor, Deadline(options.hang_seconds));
+            if (waited == WaitTimedOut)
+                return Hang("after y RET");
+            if (waited == WaitExited)
+                break;
+            result.played.push_back({UnitWait, ""});
         }
         if (!WaitForExit(editor, Deadline(options.end_seconds))) {
             Fail("C-X C-C did not end the editor", "the message line shows |" + MessageLine() + "|");

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -104,6 +106,40 @@ TEST(PlatformKeyboardDeathTest, HeldBytesStopAtATerminationRequest)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "first a next -1\n$");
+}
+
+// While the terminal is too small to use, bytes already taken in bulk
+// wait as unread ones do: nothing is handed out until a new size that
+// fits has been taken.
+int resize_calls;
+bool SecondSizeFits()
+{
+    resize_calls++;
+    return resize_calls >= 2;
+}
+
+TEST(PlatformKeyboardDeathTest, HeldBytesWaitWhileTheTerminalIsTooSmall)
+{
+    EXPECT_EXIT(
+        {
+            Replaced input(STDIN_FILENO, true);
+            if (write(input.other_end, "abc", 3) != 3)
+                std::exit(2);
+            InstallSignalHandlers(nullptr);
+            keyboard_resize_routine = SecondSizeFits;
+            int first = KeyboardReadByte();
+            raise(SIGWINCH);  // a size too small: the held "bc" must wait
+            pthread_t reader = pthread_self();
+            std::thread later([reader] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                pthread_kill(reader, SIGWINCH);
+            });
+            int next = KeyboardReadByte();
+            later.join();
+            std::fprintf(stderr, "first %c next %c after %d sizes\n", first, next, resize_calls);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "first a next b after 2 sizes\n$");
 }
 
 TEST(PlatformConsole, OutputWaitsForTheFlush)

@@ -223,16 +223,16 @@ TEST(TerminalSize, AnsiTakesTheConsoleSizeAndRefusesTooSmall)
     }
 }
 
-TEST_F(TerminalTest, AnsiInitializesOnTheAlternateScreenWithARegionOverTheWindows)
+TEST_F(TerminalTest, AnsiInitializesOnTheAlternateScreenWithBracketedPasteAndARegionOverTheWindows)
 {
     console_capture = &bytes;
     ASSERT_TRUE(StartTerminal("xterm", 30, 100));
     EXPECT_EQ(screen_lines, 30);
-    EXPECT_EQ(bytes, "\033[?1049h\033[m\033[4l\033[1;29r" "\033[2J");
+    EXPECT_EQ(bytes, "\033[?1049h\033[?2004h\033[m\033[4l\033[1;29r" "\033[2J");
 
     bytes.clear();
     TermReset();
-    EXPECT_EQ(bytes, "\033[m\033[r\033[?1049l");
+    EXPECT_EQ(bytes, "\033[m\033[?2004l\033[r\033[?1049l");
 }
 
 TEST_F(TerminalTest, AnsiMotionPicksTheShortestSequence)
@@ -329,3 +329,25 @@ TEST_F(TerminalTest, AnsiWritesNotPastTheRowNorIntoTheLastWindowCell)
 }
 
 }  // namespace
+
+// A size taken while the editor runs: one that fits brings the driver up
+// again with the region of its height; one too small changes nothing but
+// a notice short enough for the narrowest screen.
+TEST_F(TerminalTest, AnsiTakesANewSizeOrShowsTooSmall)
+{
+    Open("xterm", 25, 80);
+    EXPECT_FALSE(TerminalTakeSize(2, 10));
+    EXPECT_EQ(bytes, "\033[m\033[r\033[H\033[2JToo small");
+    EXPECT_EQ(screen_lines, 25);
+    EXPECT_EQ(screen_columns, 80);
+
+    bytes.clear();
+    EXPECT_FALSE(TerminalTakeSize(40, 5));
+    EXPECT_EQ(bytes, "\033[m\033[r\033[H\033[2JToo ");
+
+    bytes.clear();
+    EXPECT_TRUE(TerminalTakeSize(40, 120));
+    EXPECT_EQ(screen_lines, 40);
+    EXPECT_EQ(screen_columns, 120);
+    EXPECT_EQ(bytes, "\033[?1049h\033[?2004h\033[m\033[4l\033[1;39r" "\033[2J");
+}

@@ -241,3 +241,61 @@ TEST_F(WindowTest, RedrawDisplayCentresThePointOrRedrawsTheWindow)
 }
 
 }  // namespace
+
+// A new terminal size shares its rows in the windows' proportions; when
+// rows run short the windows go from the bottom up, the current one
+// staying whatever its place.
+TEST(WindowLayout, NewSizeSharesRowsAndRemovesFromTheBottomNeverTheCurrent)
+{
+    struct LayoutCase {
+        std::vector<int> heights;
+        int              current;  // index of the current window
+        int              rows;
+        std::vector<int> expected;
+        int              expected_current;
+    };
+    const LayoutCase cases[] = {
+        {{24}, 0, 39, {39}, 0},
+        {{12, 12}, 1, 39, {19, 20}, 1},
+        {{12, 12}, 0, 14, {7, 7}, 0},
+        {{5, 6, 13}, 0, 14, {2, 3, 9}, 0},
+        {{12, 6, 6}, 2, 4, {2, 2}, 1},
+        {{12, 6, 6}, 0, 5, {3, 2}, 0},
+        {{12, 6, 6}, 2, 2, {2}, 0},
+        {{2, 2, 2, 2}, 1, 6, {2, 2, 2}, 1},
+    };
+    for (const LayoutCase& c : cases) {
+        std::vector<Window*> windows;
+        for (size_t i = 0; i < c.heights.size(); i++) {
+            windows.push_back(static_cast<Window*>(AllocateMemory(sizeof(Window))));
+            *windows.back() = Window{};
+            windows.back()->height = c.heights[i];
+        }
+        for (size_t i = 0; i < windows.size(); i++) {
+            windows[i]->next = windows[(i + 1) % windows.size()];
+            windows[i]->previous = windows[(i + windows.size() - 1) % windows.size()];
+        }
+        first_window = windows[0];
+        current_window = windows[size_t(c.current)];
+        Window* current = current_window;
+        LayOutWindows(c.rows);
+        std::vector<int> heights;
+        int index = 0;
+        int current_index = -1;
+        for (Window* w : AllWindows()) {
+            heights.push_back(w->height);
+            if (w == current)
+                current_index = index;
+            index++;
+        }
+        EXPECT_EQ(heights, c.expected) << c.rows;
+        EXPECT_EQ(current_window, current);
+        EXPECT_EQ(current_index, c.expected_current) << c.rows;
+        std::vector<Window*> left;
+        for (Window* w : AllWindows())
+            left.push_back(w);
+        for (Window* w : left)
+            ReleaseMemory(w);
+    }
+    first_window = current_window = nullptr;
+}

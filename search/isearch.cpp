@@ -1,0 +1,310 @@
+// search/isearch.cpp
+// i-search-forward and i-search-reverse.  Each key that changes the
+// search (a character added, a repeated search) makes a state holding
+// where point was when it began, its direction and whether it was
+// failing; DEL leaves the top state and goes back to the place of the
+// one below.  The states are an explicit stack, so a long search costs
+// no depth of calls.  The string is literal but for a leading ^ and a
+// trailing $, which anchor it to the ends of a line.
+#include "search/isearch.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/command_loop.h"
+#include "core/commands.h"
+#include "core/definitions.h"
+#include "core/keys.h"
+#include "core/scope.h"
+#include "core/terminal_keys.h"
+#include "edit/paste.h"
+#include "display/message.h"
+#include "edit/motion.h"
+#include "extended/variables.h"
+#include "search/regex.h"
+#include "search/search_buffer.h"
+#include "search/search_commands.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "text/mark.h"
+
+char isearch_string[isearch_string_size];
+int  isearch_length;
+
+void ResetISearchState()
+{
+    std::memset(isearch_string, 0, sizeof isearch_string);
+    isearch_length = 0;
+}
+
+namespace {
+
+struct ISearchState {
+    Position point;  // where point was when the state began
+    int      direction;
+    bool     failing;
+    bool     by_repeat;  // made by C-S or C-R, not by a character
+};
+
+int Folded(int c)
+{
+    if (current_modes.case_independent_search != 0 && c >= 'a' && c <= 'z')
+        return c - 'a' + 'A';
+    return c;
+}
+
+bool LeadingAnchor(const char* text, int length)
+{
+    return length > 0 && text[0] == '^';
+}
+
+bool TrailingAnchor(const char* text, int length)
+{
+    return length > (LeadingAnchor(text, length) ? 1 : 0) && text[length - 1] == '$';
+}
+
+// The bytes the string takes compiled as a pattern: two for each
+// character, one for each anchor and one for the end.
+int CompiledSize(const char* text, int length)
+{
+    int anchors = (LeadingAnchor(text, length) ? 1 : 0) + (TrailingAnchor(text, length) ? 1 : 0);
+    return 2 * (length - anchors) + anchors + 1;
+}
+
+// The nearest match of the whole string in direction, or null.  An
+// empty string is found where point is.
+const Position* Find(int direction)
+{
+    static Position here;
+    if (isearch_length == 0) {
+        here = GetPoint();
+        return &here;
+    }
+    bool at_start = LeadingAnchor(isearch_string, isearch_length);
+    bool at_end = TrailingAnchor(isearch_string, isearch_length);
+    char text[isearch_string_size];
+    int from = at_start ? 1 : 0;
+    int count = isearch_length - from - (at_end ? 1 : 0);
+    std::memcpy(text, isearch_string + from, size_t(count));
+    text[count] = '\0';
+    return SearchBufferLiteral(text, at_start, at_end, direction);
+}
+
+enum Ending { EndHere, EndAbort, EndWithKey };
+
+class ISearch {
+public:
+    explicit ISearch(int direction) : start_(GetPoint())
+    {
+        states_.reserve(64);
+        states_.push_back({start_, direction, false, false});
+    }
+
+    Ending Run()
+    {
+        for (;;) {
+            const ISearchState& state = states_.back();
+            FormatMessage("%s%sI-search: %s", state.failing ? "Failing " : "", state.direction < 0 ? "reverse-" : "",
+                          isearch_string);
+            int key = key_source();
+            // The end of a command file ends the search as ESC does.
+            if (key == -1)
+                return EndHere;
+            key &= key_mask;
+            if (key == Ctrl('H'))
+                key = key_delete;
+            else if (key == Ctrl('\\'))
+                key = Ctrl('S');
+            switch (key) {
+            case key_delete:
+                if (!Leave())
+                    return EndHere;
+                break;
+            case key_escape:
+                if (AfterEscape())
+                    break;
+                return EndHere;
+            case Ctrl('S'):
+                Repeat(1);
+                break;
+            case Ctrl('R'):
+                Repeat(-1);
+                break;
+            case key_abort:
+                MovePoint(start_);
+                return EndAbort;
+            case Ctrl('Q'):
+            case Ctrl('^'):
+                key = key_source();
+                if (key == -1)
+                    return EndHere;
+                Add(key & key_mask);
+                break;
+            default:
+                if (key == key_tab || (key >= ' ' && key < key_delete)) {
+                    Add(key);
+                    break;
+                }
+                ending_key = key;
+                return EndWithKey;
+            }
+        }
+    }
+
+    int ending_key = -1;
+
+private:
+    Position                  start_;
+    std::vector<ISearchState> states_;
+    bool                      fresh_ = true;  // no character added yet
+
+    // On an ANSI terminal the ESC of a control sequence is not the ESC
+    // that ends the search.  A paste is added to the string as typed
+    // characters would be, its line breaks refused with the bell, and the
+    // search goes on; any other sequence ends the search there, as ESC
+    // does, and is dropped whole.  True when the search goes on.
+    bool AfterEscape()
+    {
+        if (!EscapeStartsSequence())
+            return false;
+        key_source();  // the "["
+        ControlSequence sequence = ReadControlSequence(key_source);
+        if (!IsPasteStart(sequence))
+            return false;
+        PasteBegins();
+        OnScopeEnd rest([] {
+            if (pasting)
+                DiscardPaste();
+        });
+        for (int byte = ReadPastedByte(); byte >= 0; byte = ReadPastedByte())
+            Add(byte == '\r' ? '\n' : byte);
+        return true;
+    }
+
+    // False when the state left was the first: the search is over.
+    bool Leave()
+    {
+        const ISearchState& top = states_.back();
+        // The first state added no character to take away.
+        if (!top.by_repeat && states_.size() > 1 && isearch_length > 0)
+            isearch_string[--isearch_length] = '\0';
+        states_.pop_back();
+        if (states_.empty())
+            return false;
+        MovePoint(states_.back().point);
+        return true;
+    }
+
+    bool Room()
+    {
+        if (int(states_.size()) < isearch_state_limit)
+            return true;
+        RequestBell();
+        return false;
+    }
+
+    void Repeat(int direction)
+    {
+        bool failing = states_.back().failing;
+        if (!Room())
+            return;
+        if (fresh_) {
+            fresh_ = false;
+            std::memcpy(isearch_string, search_string, sizeof isearch_string);
+            isearch_string[isearch_string_size - 1] = '\0';
+            isearch_length = int(std::strlen(isearch_string));
+            failing = false;
+        }
+        if (failing && direction == states_.back().direction) {
+            RequestBell();
+            return;
+        }
+        const Position* found = Find(direction);
+        if (found != nullptr)
+            MovePoint(*found);
+        // As yank does: every place a repeat reaches can be popped back to.
+        PushMarkAtPoint();
+        states_.push_back({GetPoint(), direction, found == nullptr, true});
+    }
+
+    void Add(int c)
+    {
+        int length = isearch_length;
+        // A line holds neither a line break nor a NUL, and a string too
+        // long to compile as a pattern could not be searched for.
+        if (c == '\n' || c == '\0' || length < 0 || length >= isearch_string_size - 1) {
+            RequestBell();
+            return;
+        }
+        char grown[isearch_string_size];
+        std::memcpy(grown, isearch_string, size_t(length));
+        grown[length] = char(c);
+        grown[length + 1] = '\0';
+        if (CompiledSize(grown, length + 1) > pattern_code_size) {
+            RequestBell();
+            return;
+        }
+        if (!Room())
+            return;
+        fresh_ = false;
+        std::memcpy(isearch_string, grown, size_t(length) + 2);
+        isearch_length = length + 1;
+
+        const ISearchState& state = states_.back();
+        bool failing = state.failing;
+        if (!failing) {
+            Buffer* buffer = current_buffer;
+            int length = LineLength(buffer->point_line);
+            int at = buffer->point_index;
+            if (state.direction > 0 && at < length && Folded(line_buffer[at] & 0xff) == Folded(c)) {
+                buffer->point_index++;  // the match grows in place
+            } else if (state.direction <= 0 && at + isearch_length - 1 < length &&
+                       Folded(line_buffer[at + isearch_length - 1] & 0xff) == Folded(c)) {
+                // The match grows in place to the right of point.
+            } else if (const Position* found = Find(state.direction)) {
+                MovePoint(*found);
+            } else {
+                failing = true;
+            }
+        }
+        states_.push_back({GetPoint(), state.direction, failing, false});
+    }
+};
+
+void RunISearch(int direction)
+{
+    isearch_length = 0;
+    isearch_string[0] = '\0';
+    // However it ends, an error included, the string is the default of
+    // the next search.
+    OnScopeEnd keep([] { SetSearchString(isearch_string); });
+    PushMarkAtPoint();
+    ISearch search(direction);
+    Ending ending = search.Run();
+    Message(isearch_string);
+    keep.Dismiss();
+    SetSearchString(isearch_string);
+    if (ending != EndWithKey)
+        return;
+    // The key is the next command; a command file has no command loop
+    // between its lines to take it from pending_key, so it runs now.
+    if (sourcing != 0) {
+        Restore count(repeat_count, 1);
+        Restore given(argument_given, int16_t(0));
+        DispatchMainKey(search.ending_key);
+        return;
+    }
+    pending_key = search.ending_key;
+}
+
+}  // namespace
+
+void ISearchForward()
+{
+    RunISearch(1);
+}
+
+void ISearchReverse()
+{
+    RunISearch(-1);
+}
