@@ -229,10 +229,12 @@ private:
             Buffer* buffer = current_buffer;
             int length = LineLength(buffer->point_line);
             int at = buffer->point_index;
+            // Backwards point is at the match's start; a leading ^ stands
+            // for no character of it.
+            int after = at + isearch_length - 1 - (LeadingAnchor(isearch_string, isearch_length) ? 1 : 0);
             if (state.direction > 0 && at < length && Folded(line_buffer[at] & 0xff) == Folded(c)) {
                 buffer->point_index++;  // the match grows in place
-            } else if (state.direction <= 0 && at + isearch_length - 1 < length &&
-                       Folded(line_buffer[at + isearch_length - 1] & 0xff) == Folded(c)) {
+            } else if (state.direction <= 0 && after < length && Folded(line_buffer[after] & 0xff) == Folded(c)) {
                 // The match grows in place to the right of point.
             } else if (const Position* found = Find(state.direction)) {
                 MovePoint(*found);
