@@ -154,6 +154,30 @@ private:
     std::vector<ISearchState> states_;
     bool                      fresh_ = true;  // no character added yet
 
+    // Whether c, just added, makes the string an anchor it was not: a
+    // leading ^ typed first, or a trailing $.
+    bool AnchorJustTyped(int c) const
+    {
+        return (c == '^' && isearch_length == 1) || (c == '$' && TrailingAnchor(isearch_string, isearch_length));
+    }
+
+    // Whether the match at point still holds with c, just added, so no
+    // search is needed: c is the character after the match, or for an
+    // anchor typed, the match is at that end of the line.
+    bool GrowsInPlace(int direction, int c) const
+    {
+        int length = LineLength(current_buffer->point_line);
+        int at = current_buffer->point_index;
+        // The characters of the text the match covers, c included.
+        int covered = isearch_length - (LeadingAnchor(isearch_string, isearch_length) ? 1 : 0);
+        if (c == '^' && isearch_length == 1)
+            return at == 0;
+        if (AnchorJustTyped(c))
+            return direction > 0 ? at == length : at + covered - 1 == length;
+        int where = direction > 0 ? at : at + covered - 1;
+        return where < length && Folded(line_buffer[where] & 0xff) == Folded(c);
+    }
+
     // False when the state left was the first: the search is over.
     bool Leave()
     {
@@ -226,16 +250,11 @@ private:
         const ISearchState& state = states_.back();
         bool failing = state.failing;
         if (!failing) {
-            Buffer* buffer = current_buffer;
-            int length = LineLength(buffer->point_line);
-            int at = buffer->point_index;
-            // Backwards point is at the match's start; a leading ^ stands
-            // for no character of it.
-            int after = at + isearch_length - 1 - (LeadingAnchor(isearch_string, isearch_length) ? 1 : 0);
-            if (state.direction > 0 && at < length && Folded(line_buffer[at] & 0xff) == Folded(c)) {
-                buffer->point_index++;  // the match grows in place
-            } else if (state.direction <= 0 && after < length && Folded(line_buffer[after] & 0xff) == Folded(c)) {
-                // The match grows in place to the right of point.
+            if (GrowsInPlace(state.direction, c)) {
+                // Forwards point is after the match, so it moves over a
+                // character added; backwards it stays at the start.
+                if (state.direction > 0 && !AnchorJustTyped(c))
+                    current_buffer->point_index++;
             } else if (const Position* found = Find(state.direction)) {
                 MovePoint(*found);
             } else {
