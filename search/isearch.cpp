@@ -90,18 +90,17 @@ const Position* Find(int direction)
 
 enum Ending { EndHere, EndAbort, EndWithKey };
 
-class ISearch {
-public:
-    explicit ISearch(int direction) : start_(GetPoint())
+struct ISearch {
+    explicit ISearch(int direction) : start(GetPoint())
     {
-        states_.reserve(64);
-        states_.push_back({start_, direction, false, false});
+        states.reserve(64);
+        states.push_back({start, direction, false, false});
     }
 
     Ending Run()
     {
         for (;;) {
-            const ISearchState& state = states_.back();
+            const ISearchState& state = states.back();
             FormatMessage("%s%sI-search: %s", state.failing ? "Failing " : "", state.direction < 0 ? "reverse-" : "",
                           isearch_string);
             int key = key_source();
@@ -127,7 +126,7 @@ public:
                 Repeat(-1);
                 break;
             case key_abort:
-                MovePoint(start_);
+                MovePoint(start);
                 return EndAbort;
             case Ctrl('Q'):
             case Ctrl('^'):
@@ -148,11 +147,9 @@ public:
     }
 
     int ending_key = -1;
-
-private:
-    Position                  start_;
-    std::vector<ISearchState> states_;
-    bool                      fresh_ = true;  // no character added yet
+    Position                  start;
+    std::vector<ISearchState> states;
+    bool                      fresh = true;  // no character added yet
 
     // Whether c, just added, makes the string an anchor it was not: a
     // leading ^ typed first, or a trailing $.
@@ -181,20 +178,20 @@ private:
     // False when the state left was the first: the search is over.
     bool Leave()
     {
-        const ISearchState& top = states_.back();
+        const ISearchState& top = states.back();
         // The first state added no character to take away.
-        if (!top.by_repeat && states_.size() > 1 && isearch_length > 0)
+        if (!top.by_repeat && states.size() > 1 && isearch_length > 0)
             isearch_string[--isearch_length] = '\0';
-        states_.pop_back();
-        if (states_.empty())
+        states.pop_back();
+        if (states.empty())
             return false;
-        MovePoint(states_.back().point);
+        MovePoint(states.back().point);
         return true;
     }
 
     bool Room()
     {
-        if (int(states_.size()) < isearch_state_limit)
+        if (int(states.size()) < isearch_state_limit)
             return true;
         RequestBell();
         return false;
@@ -202,17 +199,17 @@ private:
 
     void Repeat(int direction)
     {
-        bool failing = states_.back().failing;
+        bool failing = states.back().failing;
         if (!Room())
             return;
-        if (fresh_) {
-            fresh_ = false;
+        if (fresh) {
+            fresh = false;
             std::memcpy(isearch_string, search_string, sizeof isearch_string);
             isearch_string[isearch_string_size - 1] = '\0';
             isearch_length = int(std::strlen(isearch_string));
             failing = false;
         }
-        if (failing && direction == states_.back().direction) {
+        if (failing && direction == states.back().direction) {
             RequestBell();
             return;
         }
@@ -221,7 +218,7 @@ private:
             MovePoint(*found);
         // As yank does: every place a repeat reaches can be popped back to.
         PushMarkAtPoint();
-        states_.push_back({GetPoint(), direction, found == nullptr, true});
+        states.push_back({GetPoint(), direction, found == nullptr, true});
     }
 
     void Add(int c)
@@ -243,11 +240,11 @@ private:
         }
         if (!Room())
             return;
-        fresh_ = false;
+        fresh = false;
         std::memcpy(isearch_string, grown, size_t(length) + 2);
         isearch_length = length + 1;
 
-        const ISearchState& state = states_.back();
+        const ISearchState& state = states.back();
         bool failing = state.failing;
         if (!failing) {
             if (GrowsInPlace(state.direction, c)) {
@@ -261,7 +258,7 @@ private:
                 failing = true;
             }
         }
-        states_.push_back({GetPoint(), state.direction, failing, false});
+        states.push_back({GetPoint(), state.direction, failing, false});
     }
 };
 
