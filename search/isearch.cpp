@@ -29,10 +29,20 @@
 char isearch_string[isearch_string_size];
 int  isearch_length;
 
+namespace {
+
+// The ending keys of searches in a command file being run, one inside
+// another, at most nested_key_limit deep.
+int           keys_run_nested;
+constexpr int nested_key_limit = 100;
+
+}  // namespace
+
 void ResetISearchState()
 {
     std::memset(isearch_string, 0, sizeof isearch_string);
     isearch_length = 0;
+    keys_run_nested = 0;
 }
 
 namespace {
@@ -280,6 +290,13 @@ void RunISearch(int direction)
     // The key is the next command; a command file has no command loop
     // between its lines to take it from pending_key, so it runs now.
     if (sourcing != 0) {
+        // The key may begin another search, which may end with a key in
+        // turn: a file of them would nest without end.
+        if (keys_run_nested >= nested_key_limit) {
+            RequestBell();
+            return;
+        }
+        Restore depth(keys_run_nested, keys_run_nested + 1);
         Restore count(repeat_count, 1);
         Restore given(argument_given, int16_t(0));
         DispatchMainKey(search.ending_key);
