@@ -19,6 +19,7 @@
 #include "display/redisplay.h"
 #include "display/window.h"
 #include "extended/variables.h"
+#include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/memory.h"
 #include "text/swap_file.h"
@@ -247,6 +248,7 @@ void SetModified(Buffer* buffer)
     if (!buffer->modified)
         redraw_mode_lines++;
     buffer->modified = 1;
+    buffer->changes++;
     line_buffer_changed++;
 }
 
@@ -331,6 +333,7 @@ Buffer* FindFile(Window* window, const char* file_name)
         KeepCurrentBuffer keep;
         SwitchToBuffer(result);
         ReadFileAtPoint(result->file_name);
+        NoteRecoveryCopy(result);
     }
     if (window != nullptr)
         ShowBufferInWindow(window, result);

@@ -17,6 +17,7 @@
 #include "display/typeout.h"
 #include "display/window.h"
 #include "extended/variables.h"
+#include "files/emergency.h"
 #include "text/buffer.h"
 
 namespace {
@@ -74,6 +75,7 @@ void KillBuffer()
     if (buffer == nullptr)
         return;
     bool was_current = buffer == current_buffer;
+    ForgetAutoSave(buffer);
     RemoveBufferFromWindows(buffer);
     if (was_current)
         SwitchToBuffer(current_window->buffer);

@@ -20,6 +20,7 @@ Line*      free_lines;
 LineBlock* line_blocks;
 char       line_buffer[line_buffer_size];
 int        line_buffer_changed;
+bool       working_line_unstored;
 
 namespace {
 
@@ -45,6 +46,7 @@ void ResetLineState()
     free_lines = nullptr;
     std::memset(line_buffer, 0, sizeof line_buffer);
     line_buffer_changed = 0;
+    working_line_unstored = false;
 }
 
 Line* AllocateLine()
@@ -222,6 +224,8 @@ void SaveLineBuffer()
     ReadText(line->text_address, stored);
     if (std::strcmp(stored, line_buffer) == 0)
         return;
+    working_line_unstored = true;
     SetLineText(line, line_buffer);
+    working_line_unstored = false;
     line_buffer_changed = 0;
 }

@@ -29,6 +29,10 @@ extern Line*      free_lines;
 extern LineBlock* line_blocks;
 extern char       line_buffer[line_buffer_size];
 extern int        line_buffer_changed;
+// Set when SaveLineBuffer could not store the working line (the swap
+// file full, its disk failing): the working line is then the only copy
+// of what was typed into it, and the error's reload must not drop it.
+extern bool       working_line_unstored;
 
 inline bool LineChanged(const Line* line) { return (line->text_address & 1) != 0; }
 inline void SetLineChanged(Line* line) { line->text_address |= 1; }
