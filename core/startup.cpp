@@ -24,6 +24,7 @@
 #include "display/window.h"
 #include "edit/kill.h"
 #include "edit/motion.h"
+#include "edit/undo.h"
 #include "extended/macros.h"
 #include "extended/name_reader.h"
 #include "extended/source.h"
@@ -223,6 +224,7 @@ void ResetEditorState()
     ResetTypeoutState();
     ResetFormatState();
     ResetKillRing();
+    ResetUndoState();
     ResetMotionState();
     ResetFileIoState();
 }
