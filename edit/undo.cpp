@@ -65,6 +65,7 @@ struct History {
 struct TypingRun {
     History*    history;  // null when no run is open
     int32_t     line;
+    Line*       record;   // the line's record
     int         count;
     std::string text;
 };
@@ -261,11 +262,31 @@ void AddUnit(History& history, UndoUnit unit, const Numbers&)
 
 // The run's last text was never stored: the unit of whatever comes
 // next needs it as the text it replaced.
-void EndTypingRun(History& history)
+SwapAddress EndTypingRun(History& history)
 {
     typing.history = nullptr;
+    SwapAddress stored = StoreText(typing.text.c_str()) & text_bits;
     if (size_t(typing.line) < history.shadow.size())
-        history.shadow[size_t(typing.line)] = StoreText(typing.text.c_str()) & text_bits;
+        history.shadow[size_t(typing.line)] = stored;
+    return stored;
+}
+
+// The run ends before anything else can change its line: stored now,
+// it is in the shadow as the text the next unit replaces.  A printing
+// key that only moved the point off the line has stored it already.
+void CloseTypingRun()
+{
+    History& run = *typing.history;
+    Buffer* buffer = run.buffer;
+    if (buffer == current_buffer && buffer->point_line == typing.record)
+        SaveLineBuffer();
+    if (size_t(typing.line) < run.shadow.size() && NumberOf(buffer, typing.record) == typing.line) {
+        run.shadow[size_t(typing.line)] = typing.record->text_address & text_bits;
+        typing.history = nullptr;
+        return;
+    }
+    EndTypingRun(run);
+    run.changed = true;
 }
 
 // The text is again what its file holds, as after a save: the flag goes,
@@ -285,17 +306,27 @@ void RecordChangesOf(History& history)
     bool only_working_line = working && now == history.shadow && numbers.point >= 0;
 
     if (typing.history == &history) {
-        if (only_working_line && typing_key && numbers.point == typing.line) {
+        bool same_line = only_working_line && numbers.point == typing.line;
+        if (same_line && typing_key) {
             if (typing.text == line_buffer)
                 return;
             if (typing.count < undo_typing_unit && OneCharacterApart(typing.text.c_str(), line_buffer)) {
                 typing.count++;
+                typing.record = buffer->point_line;
                 typing.text = line_buffer;
                 return;
             }
         }
-        EndTypingRun(history);
-        only_working_line = false;
+        SwapAddress stored = EndTypingRun(history);
+        if (same_line) {
+            // The line's record takes the run's text, so that a run
+            // started by this key replaces that text; line_buffer still
+            // holds the key's change.
+            buffer->point_line->text_address = stored | 1;
+            now[size_t(numbers.point)] = stored;
+        } else {
+            only_working_line = false;
+        }
     }
 
     if (only_working_line && typing_key && !history.state_pending && held_units == 0) {
@@ -309,7 +340,7 @@ void RecordChangesOf(History& history)
             unit.new_count = 1;
             unit.old.push_back(history.shadow[size_t(numbers.point)]);
             AddUnit(history, std::move(unit), numbers);
-            typing = TypingRun{&history, numbers.point, 1, line_buffer};
+            typing = TypingRun{&history, numbers.point, buffer->point_line, 1, line_buffer};
             return;
         }
     }
@@ -497,7 +528,7 @@ void ResetUndoState()
     memory_used = 0;
     serials = 0;
     states = 0;
-    typing = TypingRun{nullptr, 0, 0, std::string()};
+    typing = TypingRun{nullptr, 0, nullptr, 0, std::string()};
     start = no_start;
     typing_key = false;
     undo_ran = false;
@@ -514,16 +545,8 @@ void UndoBeforeCommand(int key)
     Definition* definition = main_keymap[key & (keymap_size - 1)];
     typing_key = definition != nullptr && definition->kind == KindCommand && IsTypingRoutine(definition->routine);
     Buffer* buffer = current_buffer;
-    if (typing.history != nullptr && !typing_key) {
-        // The run ends before anything else can change its line: stored
-        // now, it is in the shadow as the text the next unit replaces.
-        History& run = *typing.history;
-        typing.history = nullptr;
-        if (run.buffer == buffer && buffer->point_line != nullptr && size_t(typing.line) < run.shadow.size()) {
-            SaveLineBuffer();
-            run.shadow[size_t(typing.line)] = buffer->point_line->text_address & text_bits;
-        }
-    }
+    if (typing.history != nullptr && !typing_key)
+        CloseTypingRun();
     start = no_start;
     start.buffer = buffer;
     if (buffer == nullptr || buffer->first_line == nullptr)
