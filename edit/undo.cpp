@@ -274,13 +274,15 @@ SwapAddress EndTypingRun(History& history)
 // The run ends before anything else can change its line: stored now,
 // it is in the shadow as the text the next unit replaces.  A printing
 // key that only moved the point off the line has stored it already.
+// Changes not yet recorded (a unit held open) may have changed the line
+// since: the run's own text is the one to keep.
 void CloseTypingRun()
 {
     History& run = *typing.history;
     Buffer* buffer = run.buffer;
-    if (buffer == current_buffer && buffer->point_line == typing.record)
+    if (!run.changed && buffer == current_buffer && buffer->point_line == typing.record)
         SaveLineBuffer();
-    if (size_t(typing.line) < run.shadow.size() && NumberOf(buffer, typing.record) == typing.line) {
+    if (!run.changed && size_t(typing.line) < run.shadow.size() && NumberOf(buffer, typing.record) == typing.line) {
         run.shadow[size_t(typing.line)] = typing.record->text_address & text_bits;
         typing.history = nullptr;
         return;
@@ -540,13 +542,15 @@ void ResetUndoState()
 void UndoBeforeCommand(int key)
 {
     undo_ran = false;
-    if (held_units > 0)
-        return;
-    Definition* definition = main_keymap[key & (keymap_size - 1)];
-    typing_key = definition != nullptr && definition->kind == KindCommand && IsTypingRoutine(definition->routine);
+    if (held_units == 0) {
+        Definition* definition = main_keymap[key & (keymap_size - 1)];
+        typing_key = definition != nullptr && definition->kind == KindCommand && IsTypingRoutine(definition->routine);
+        if (typing.history != nullptr && !typing_key)
+            CloseTypingRun();
+    } else if (start.buffer != nullptr) {
+        return;  // a unit held open starts where its first command did
+    }
     Buffer* buffer = current_buffer;
-    if (typing.history != nullptr && !typing_key)
-        CloseTypingRun();
     start = no_start;
     start.buffer = buffer;
     if (buffer == nullptr || buffer->first_line == nullptr)
@@ -611,10 +615,12 @@ void BeginUndoUnit()
         typing_key = false;
 }
 
+// The unit is made at once, so that it starts where its first command
+// did, not where the next command does.
 void EndUndoUnit()
 {
-    if (held_units > 0)
-        held_units--;
+    if (held_units > 0 && --held_units == 0)
+        UndoAfterCommand();
 }
 
 void NoteBufferChanged(Buffer* buffer)

@@ -207,6 +207,22 @@ TEST_F(Undoing, AllHistoriesStayWithinTheCapOldestFirst)
     EXPECT_TRUE(text.empty() || text.size() == 20000u * 2 - 1) << text.size();
 }
 
+TEST_F(Undoing, CommandsBetweenBeginAndEndAreOneUnit)
+{
+    Start({"abc"});
+    TypeKeys("1");
+    BeginUndoUnit();  // as a paste typed as keys
+    TypeKeys("xy");
+    Do(Newline, '\r');
+    TypeKeys("z");
+    EndUndoUnit();
+    Do(EndOfLine, Ctrl('E'));
+    EXPECT_EQ(Text(), "1xy\nzabc");
+    Do(Undo, Ctrl('_'));
+    EXPECT_EQ(Text(), "1abc");
+    EXPECT_EQ(Point(), "1:1");
+}
+
 TEST_F(Undoing, TheSavedTextIsKnownAgainThroughUndoAndRedo)
 {
     Start({"abc"});
