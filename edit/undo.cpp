@@ -58,6 +58,7 @@ struct History {
     bool                     saved_pending;
     bool                     state_pending;  // an undo set where its change leads
     uint64_t                 pending_state;
+    bool                     undone;         // by this command
 };
 
 // A run of typing: its unit is the history's last, and the line's text
@@ -139,6 +140,7 @@ void StartAfresh(History& history)
     history.changed = false;
     history.saved_pending = false;
     history.state_pending = false;
+    history.undone = false;
     if (undo_chain == history.buffer)
         undo_chain = nullptr;
 }
@@ -586,10 +588,11 @@ void UndoAfterCommand()
         if (history.saved_pending) {
             history.saved_state = history.state;
             history.saved_pending = false;
-        } else if (undo_ran && history.buffer->modified && history.state == history.saved_state) {
+        } else if (history.undone && history.buffer->modified && history.state == history.saved_state) {
             ReturnToSavedText(history.buffer);
             history.saved_pending = false;
         }
+        history.undone = false;
         i++;
     }
     if (!undo_ran)
@@ -716,5 +719,6 @@ void Undo()
         history.next_undo--;
         history.state_pending = true;
         history.pending_state = reached;
+        history.undone = true;
     }
 }
