@@ -100,6 +100,26 @@ Buffer*                               undo_chain;   // the buffer of the run of 
 int                                   held_units;   // BeginUndoUnit depth
 std::vector<SwapAddress>              scratch_addresses;
 
+}  // namespace
+
+// No histories: each buffer gets its own when it is made.
+void ResetUndoState()
+{
+    histories.clear();
+    memory_used = 0;
+    serials = 0;
+    states = 0;
+    typing = TypingRun{nullptr, 0, nullptr, 0, std::string()};
+    start = no_start;
+    typing_key = false;
+    undo_ran = false;
+    undo_chain = nullptr;
+    held_units = 0;
+    scratch_addresses.clear();
+}
+
+namespace {
+
 size_t UnitSize(const UndoUnit& unit)
 {
     return sizeof(UndoUnit) + unit.old.capacity() * sizeof(SwapAddress);
@@ -523,23 +543,7 @@ void PutBack(History& history, const UndoUnit& unit)
 }  // namespace
 
 // ---------------------------------------------------------------------
-// State
-
-// No histories: each buffer gets its own when it is made.
-void ResetUndoState()
-{
-    histories.clear();
-    memory_used = 0;
-    serials = 0;
-    states = 0;
-    typing = TypingRun{nullptr, 0, nullptr, 0, std::string()};
-    start = no_start;
-    typing_key = false;
-    undo_ran = false;
-    undo_chain = nullptr;
-    held_units = 0;
-    scratch_addresses.clear();
-}
+// Around each command
 
 void UndoBeforeCommand(int key)
 {
