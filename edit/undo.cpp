@@ -45,6 +45,10 @@ struct UndoUnit {
     uint64_t                 state_before;  // texts are named by states, so
     uint64_t                 state_after;   // the saved one is known again
     uint64_t                 serial;        // age among all buffers' units
+    size_t                   size;          // what it counts against the cap
+    // A run of typing that goes on from a run of twenty replaced a text
+    // that was never stored; it is stored only if the unit is undone.
+    std::string              unstored;      // old[0] is 0 while this holds it
 };
 
 struct History {
@@ -62,13 +66,17 @@ struct History {
 };
 
 // A run of typing: its unit is the history's last, and the line's text
-// after the last key is held here, not yet stored.
+// after the last key is held here, not yet stored.  A run closed by the
+// next command's key stays until that command has run: its text may
+// have been stored by then, by the command itself or by the point
+// leaving the line.
 struct TypingRun {
     History*    history;  // null when no run is open
     int32_t     line;
     Line*       record;   // the line's record
     int         count;
     std::string text;
+    bool        closed;
 };
 
 // Where the command found the point and the mark, so that its unit can
@@ -109,7 +117,7 @@ void ResetUndoState()
     memory_used = 0;
     serials = 0;
     states = 0;
-    typing = TypingRun{nullptr, 0, nullptr, 0, std::string()};
+    typing = TypingRun{nullptr, 0, nullptr, 0, std::string(), false};
     start = no_start;
     typing_key = false;
     undo_ran = false;
@@ -122,7 +130,7 @@ namespace {
 
 size_t UnitSize(const UndoUnit& unit)
 {
-    return sizeof(UndoUnit) + unit.old.capacity() * sizeof(SwapAddress);
+    return sizeof(UndoUnit) + unit.old.capacity() * sizeof(SwapAddress) + unit.unstored.capacity();
 }
 
 History* Find(Buffer* buffer)
@@ -143,7 +151,7 @@ void CopyAddresses(Buffer* buffer, std::vector<SwapAddress>& into)
 void DropUnits(History& history)
 {
     for (const UndoUnit& unit : history.units)
-        memory_used -= UnitSize(unit);
+        memory_used -= unit.size;
     history.units.clear();
     history.next_undo = 0;
     if (typing.history == &history)
@@ -186,7 +194,7 @@ History& HistoryOf(Buffer* buffer)
 
 void DropOldest(History& history)
 {
-    memory_used -= UnitSize(history.units.front());
+    memory_used -= history.units.front().size;
     history.units.pop_front();
     if (history.next_undo > 0)
         history.next_undo--;
@@ -277,40 +285,61 @@ void AddUnit(History& history, UndoUnit unit, const Numbers&)
     unit.state_after = history.state_pending ? history.pending_state : ++states;
     unit.serial = ++serials;
     history.state = unit.state_after;
-    memory_used += UnitSize(unit);
+    unit.size = UnitSize(unit);
+    memory_used += unit.size;
     history.units.push_back(std::move(unit));
     KeepWithinLimits(history);
 }
 
 // The run's last text was never stored: the unit of whatever comes
 // next needs it as the text it replaced.
-SwapAddress EndTypingRun(History& history)
+void EndTypingRun(History& history)
 {
     typing.history = nullptr;
     SwapAddress stored = StoreText(typing.text.c_str()) & text_bits;
     if (size_t(typing.line) < history.shadow.size())
         history.shadow[size_t(typing.line)] = stored;
-    return stored;
 }
 
-// The run ends before anything else can change its line: stored now,
-// it is in the shadow as the text the next unit replaces.  A printing
-// key that only moved the point off the line has stored it already.
-// Changes not yet recorded (a unit held open) may have changed the line
-// since: the run's own text is the one to keep.
+// The run ends at the key of a command that is no typing.  Changes not
+// yet recorded (a unit held open) may have changed its line since: the
+// run's own text is stored at once as the one the next unit replaces.
 void CloseTypingRun()
 {
     History& run = *typing.history;
-    Buffer* buffer = run.buffer;
-    if (!run.changed && buffer == current_buffer && buffer->point_line == typing.record)
-        SaveLineBuffer();
-    if (!run.changed && size_t(typing.line) < run.shadow.size() && NumberOf(buffer, typing.record) == typing.line) {
-        run.shadow[size_t(typing.line)] = typing.record->text_address & text_bits;
-        typing.history = nullptr;
+    if (run.changed) {
+        EndTypingRun(run);
+        run.changed = true;
         return;
     }
-    EndTypingRun(run);
-    run.changed = true;
+    typing.closed = true;
+}
+
+// The closed run's text goes into the shadow as the text its line had
+// before the command: the line's record holds it if the command stored
+// it unchanged (a line break at its end) or the point left the line, or
+// if it is still the working line; only otherwise is it stored here.
+void ResolveClosedRun()
+{
+    if (typing.history == nullptr || !typing.closed)
+        return;
+    History& run = *typing.history;
+    typing.history = nullptr;
+    typing.closed = false;
+    Buffer* buffer = run.buffer;
+    Line* record = typing.record;
+    SwapAddress address = 0;
+    if (NumberOf(buffer, record) >= 0) {
+        if (buffer == current_buffer && buffer->point_line == record && typing.text == line_buffer)
+            SaveLineBuffer();
+        char stored[line_buffer_size];
+        if (typing.text == ReadText(record->text_address, stored))
+            address = record->text_address & text_bits;
+    }
+    if (address == 0)
+        address = StoreText(typing.text.c_str()) & text_bits;
+    if (size_t(typing.line) < run.shadow.size())
+        run.shadow[size_t(typing.line)] = address;
 }
 
 // The text is again what its file holds, as after a save: the flag goes,
@@ -322,6 +351,7 @@ void ReturnToSavedText(Buffer* buffer)
 
 void RecordChangesOf(History& history)
 {
+    ResolveClosedRun();
     Buffer* buffer = history.buffer;
     history.changed = false;
     bool working = buffer == current_buffer;
@@ -341,16 +371,20 @@ void RecordChangesOf(History& history)
                 return;
             }
         }
-        SwapAddress stored = EndTypingRun(history);
-        if (same_line) {
-            // The line's record takes the run's text, so that a run
-            // started by this key replaces that text; line_buffer still
-            // holds the key's change.
-            buffer->point_line->text_address = stored | 1;
-            now[size_t(numbers.point)] = stored;
-        } else {
-            only_working_line = false;
+        if (same_line && typing_key && OneCharacterApart(typing.text.c_str(), line_buffer)) {
+            // Twenty typed: the next run starts from the text this one
+            // left, still only in memory, as the record keeps its text.
+            UndoUnit unit{};
+            unit.line = numbers.point;
+            unit.new_count = 1;
+            unit.old.push_back(0);
+            unit.unstored = typing.text;
+            AddUnit(history, std::move(unit), numbers);
+            typing = TypingRun{&history, numbers.point, buffer->point_line, 1, line_buffer, false};
+            return;
         }
+        EndTypingRun(history);
+        only_working_line = false;
     }
 
     if (only_working_line && typing_key && !history.state_pending && held_units == 0) {
@@ -364,7 +398,7 @@ void RecordChangesOf(History& history)
             unit.new_count = 1;
             unit.old.push_back(history.shadow[size_t(numbers.point)]);
             AddUnit(history, std::move(unit), numbers);
-            typing = TypingRun{&history, numbers.point, buffer->point_line, 1, line_buffer};
+            typing = TypingRun{&history, numbers.point, buffer->point_line, 1, line_buffer, false};
             return;
         }
     }
@@ -443,8 +477,12 @@ int StoredLength(Line* line)
     AbortCommand("No further undo information");
 }
 
-void PutBack(History& history, const UndoUnit& unit)
+void PutBack(History& history, UndoUnit& unit)
 {
+    if (!unit.unstored.empty() || unit.old[0] == 0) {
+        unit.old[0] = StoreText(unit.unstored.c_str()) & text_bits;
+        unit.unstored = std::string();
+    }
     Buffer* buffer = history.buffer;
     int32_t old_count = int32_t(unit.old.size());
     Line* first = LineNumbered(buffer, unit.line);
@@ -551,7 +589,7 @@ void UndoBeforeCommand(int key)
     if (held_units == 0) {
         Definition* definition = main_keymap[key & (keymap_size - 1)];
         typing_key = definition != nullptr && definition->kind == KindCommand && IsTypingRoutine(definition->routine);
-        if (typing.history != nullptr && !typing_key)
+        if (typing.history != nullptr && !typing.closed && !typing_key)
             CloseTypingRun();
     } else if (start.buffer != nullptr) {
         return;  // a unit held open starts where its first command did
@@ -574,6 +612,7 @@ void UndoBeforeCommand(int key)
 
 void UndoAfterCommand()
 {
+    ResolveClosedRun();
     if (held_units > 0)
         return;
     for (size_t i = 0; i < histories.size();) {
@@ -608,6 +647,7 @@ void UndoAfterError()
 {
     held_units = 0;
     typing_key = false;
+    ResolveClosedRun();
     if (typing.history != nullptr) {
         History& run = *typing.history;
         EndTypingRun(run);
@@ -700,6 +740,7 @@ size_t UndoMemoryUsed()
 
 void Undo()
 {
+    ResolveClosedRun();
     Buffer* buffer = current_buffer;
     History& history = HistoryOf(buffer);
     undo_ran = true;
@@ -717,7 +758,7 @@ void Undo()
         NoFurtherUndo();
     SaveLineBuffer();
     for (int32_t i = 0; i < count; i++) {
-        const UndoUnit& unit = history.units[history.next_undo - 1];
+        UndoUnit& unit = history.units[history.next_undo - 1];
         uint64_t reached = unit.state_before;
         PutBack(history, unit);
         history.next_undo--;

@@ -119,18 +119,16 @@ TEST_F(Undoing, RandomEditsUndoneGiveBackTheTextExactly)
     }
 }
 
-TEST_F(Undoing, TypingIsOneUnitPerTwentyCharactersAndStoresItsLineOncePerRun)
+TEST_F(Undoing, TypingIsOneUnitPerTwentyCharactersAndStoresNothingUntilItEnds)
 {
     Start({"abc"});
     Do(EndOfLine, Ctrl('E'));
     SwapAddress before = swap_next;
-    // A run that ends at its twentieth character leaves its text in the
-    // swap file for the next run to start from: 24 bytes after the
-    // first, 44 (48) after the second; the third is still in line_buffer.
     TypeKeys(std::string(45, 'k'));
-    EXPECT_EQ(swap_next, before + 24 / 4 + 48 / 4);
+    EXPECT_EQ(swap_next, before);  // all of it still only in line_buffer
     EXPECT_EQ(UndoUnitCount(&buffer), 3);
-    Do(Undo, Ctrl('_'));
+    Do(Undo, Ctrl('_'));  // the line stored (49 bytes: 56), and the second run's text (44: 48)
+    EXPECT_EQ(swap_next, before + 56 / 4 + 48 / 4);
     EXPECT_EQ(Text(), "abc" + std::string(40, 'k'));
     EXPECT_EQ(Point(), "1:43");
     Do(Undo, Ctrl('_'));
