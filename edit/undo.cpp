@@ -92,9 +92,11 @@ struct CommandStart {
     bool    numbered;
     int32_t point_number;  // -1: not known
     int32_t mark_number;
+    SwapAddress swap_next;      // to tell that the command stored no text
+    long        records_moved;  // and took or gave back no line record
 };
 
-constexpr CommandStart no_start{nullptr, nullptr, 0, -1, nullptr, 0, false, -1, -1};
+constexpr CommandStart no_start{nullptr, nullptr, 0, -1, nullptr, 0, false, -1, -1, 0, 0};
 
 std::vector<std::unique_ptr<History>> histories;
 size_t                                memory_used;
@@ -349,59 +351,98 @@ void ReturnToSavedText(Buffer* buffer)
     SetUnmodified(buffer);
 }
 
+// A key that typed onto the line numbered number left the point on it.
+void NumberStart(Buffer* buffer, int32_t number)
+{
+    if (start.buffer != buffer || start.numbered)
+        return;
+    start.numbered = true;
+    start.point_number = start.point_line == buffer->point_line ? number : NumberOf(buffer, start.point_line);
+    start.mark_number = NumberOf(buffer, start.mark_line);
+}
+
+// Whether the command's change is a character typed onto the line
+// numbered number (the point line, whose stored text the shadow has)
+// and was taken into a run of typing.
+bool TypedOnto(History& history, int32_t number)
+{
+    Buffer* buffer = history.buffer;
+    if (typing.history == &history) {
+        if (number != typing.line)
+            return false;
+        if (typing.text == line_buffer)
+            return true;
+        if (!OneCharacterApart(typing.text.c_str(), line_buffer))
+            return false;
+        if (typing.count < undo_typing_unit) {
+            typing.count++;
+            typing.record = buffer->point_line;
+            typing.text = line_buffer;
+            return true;
+        }
+        // Twenty typed: the next run starts from the text this one
+        // left, still only in memory, as the record keeps its text.
+        NumberStart(buffer, number);
+        UndoUnit unit{};
+        unit.line = number;
+        unit.new_count = 1;
+        unit.old.push_back(0);
+        unit.unstored = typing.text;
+        AddUnit(history, std::move(unit), Numbers{});
+        typing = TypingRun{&history, number, buffer->point_line, 1, line_buffer, false};
+        return true;
+    }
+    if (typing.history != nullptr)
+        return false;
+    char stored[line_buffer_size];
+    ReadText(history.shadow[size_t(number)], stored);
+    if (std::strcmp(stored, line_buffer) == 0)
+        return true;
+    if (!OneCharacterApart(stored, line_buffer))
+        return false;
+    NumberStart(buffer, number);
+    UndoUnit unit{};
+    unit.line = number;
+    unit.new_count = 1;
+    unit.old.push_back(history.shadow[size_t(number)]);
+    AddUnit(history, std::move(unit), Numbers{});
+    typing = TypingRun{&history, number, buffer->point_line, 1, line_buffer, false};
+    return true;
+}
+
 void RecordChangesOf(History& history)
 {
     ResolveClosedRun();
     Buffer* buffer = history.buffer;
     history.changed = false;
     bool working = buffer == current_buffer;
+
+    // A printing key that took no line record and stored no text changed
+    // line_buffer at most: no need to look at the other lines.
+    if (working && typing_key && held_units == 0 && !history.state_pending && start.buffer == buffer &&
+        swap_next == start.swap_next && line_records_moved == start.records_moved) {
+        bool on_run = typing.history == &history && buffer->point_line == typing.record;
+        int32_t number = on_run ? typing.line : NumberOf(buffer, buffer->point_line);
+        if (number >= 0 && size_t(number) < history.shadow.size() &&
+            (buffer->point_line->text_address & text_bits) == history.shadow[size_t(number)] &&
+            TypedOnto(history, number))
+            return;
+    }
+    if (start.buffer == buffer && !start.numbered) {
+        start.numbered = true;
+        start.point_number = NumberOf(buffer, start.point_line);
+        start.mark_number = NumberOf(buffer, start.mark_line);
+    }
+
     std::vector<SwapAddress>& now = scratch_addresses;
     Numbers numbers = Gather(buffer, now);
     bool only_working_line = working && now == history.shadow && numbers.point >= 0;
 
-    if (typing.history == &history) {
-        bool same_line = only_working_line && numbers.point == typing.line;
-        if (same_line && typing_key) {
-            if (typing.text == line_buffer)
-                return;
-            if (typing.count < undo_typing_unit && OneCharacterApart(typing.text.c_str(), line_buffer)) {
-                typing.count++;
-                typing.record = buffer->point_line;
-                typing.text = line_buffer;
-                return;
-            }
-        }
-        if (same_line && typing_key && OneCharacterApart(typing.text.c_str(), line_buffer)) {
-            // Twenty typed: the next run starts from the text this one
-            // left, still only in memory, as the record keeps its text.
-            UndoUnit unit{};
-            unit.line = numbers.point;
-            unit.new_count = 1;
-            unit.old.push_back(0);
-            unit.unstored = typing.text;
-            AddUnit(history, std::move(unit), numbers);
-            typing = TypingRun{&history, numbers.point, buffer->point_line, 1, line_buffer, false};
-            return;
-        }
+    if (only_working_line && typing_key && !history.state_pending && held_units == 0 &&
+        TypedOnto(history, numbers.point))
+        return;
+    if (typing.history == &history)
         EndTypingRun(history);
-        only_working_line = false;
-    }
-
-    if (only_working_line && typing_key && !history.state_pending && held_units == 0) {
-        char stored[line_buffer_size];
-        ReadText(history.shadow[size_t(numbers.point)], stored);
-        if (std::strcmp(stored, line_buffer) == 0)
-            return;
-        if (OneCharacterApart(stored, line_buffer)) {
-            UndoUnit unit{};
-            unit.line = numbers.point;
-            unit.new_count = 1;
-            unit.old.push_back(history.shadow[size_t(numbers.point)]);
-            AddUnit(history, std::move(unit), numbers);
-            typing = TypingRun{&history, numbers.point, buffer->point_line, 1, line_buffer, false};
-            return;
-        }
-    }
 
     if (working && numbers.point >= 0) {
         SaveLineBuffer();
@@ -602,6 +643,8 @@ void UndoBeforeCommand(int key)
     HistoryOf(buffer);
     start.point_line = buffer->point_line;
     start.point_index = buffer->point_index;
+    start.swap_next = swap_next;
+    start.records_moved = line_records_moved;
     Mark* mark = buffer->mark_ring[buffer->mark_ring_index];
     if (mark != nullptr) {
         start.mark_slot = buffer->mark_ring_index;
@@ -675,7 +718,9 @@ void NoteBufferChanged(Buffer* buffer)
     if (buffer->first_line == nullptr)
         return;
     HistoryOf(buffer).changed = true;
-    if (buffer == start.buffer && !start.numbered) {
+    // A printing key's lines are numbered only if it turns out to be more
+    // than a character typed.
+    if (buffer == start.buffer && !start.numbered && !typing_key) {
         start.numbered = true;
         start.point_number = NumberOf(buffer, start.point_line);
         start.mark_number = NumberOf(buffer, start.mark_line);

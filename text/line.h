@@ -29,6 +29,9 @@ extern Line*      free_lines;
 extern LineBlock* line_blocks;
 extern char       line_buffer[line_buffer_size];
 extern int        line_buffer_changed;
+// Records taken and given back since the start: while it and swap_next
+// stand still, no line has been added, removed or given another text.
+extern long       line_records_moved;
 
 inline bool LineChanged(const Line* line) { return (line->text_address & 1) != 0; }
 inline void SetLineChanged(Line* line) { line->text_address |= 1; }
