@@ -62,7 +62,7 @@ void QuoteChar();                       // quote-char
 void ReplaceChar();                     // replace-char
 void SelfInsert();                      // self-insert
 
-// edit/indent.cpp (not built yet)
+// edit/indent.cpp
 void BraceMagic();                      // brace-magic
 void CTab();                            // c-tab
 void ParenFlash();                      // paren-flash
@@ -102,7 +102,7 @@ void GotoLine();                        // goto-line
 void NextLine();                        // next-line
 void PreviousLine();                    // previous-line
 
-// edit/words.cpp (not built yet)
+// edit/words.cpp
 void BackwardParen();                   // backward-paren
 void CaseRegionLower();                 // case-region-lower
 void CaseRegionUpper();                 // case-region-upper
@@ -133,7 +133,7 @@ void WriteModifiedFiles();              // write-modified-files
 void WriteNamedFile();                  // write-named-file
 void WriteRegion();                     // write-region
 
-// files/tags.cpp (not built yet)
+// files/tags.cpp
 void FindTagCommand();                  // find-tag
 
 // extended/named_commands.cpp (not built yet)

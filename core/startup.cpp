@@ -37,6 +37,8 @@
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/swap.h"
+#include "search/regex.h"
+#include "search/search_buffer.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/swap_file.h"
@@ -227,6 +229,8 @@ void ResetEditorState()
     ResetUndoState();
     ResetMotionState();
     ResetFileIoState();
+    ResetRegexState();
+    ResetSearchBufferState();
 }
 
 void ResetStartupState()

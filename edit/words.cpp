@@ -1,16 +1,255 @@
 // edit/words.cpp
+// Commands on units larger than a character: the case of words and of
+// the region, balanced brackets, paragraphs, the length of a quoted C
+// string, and swapping two characters.
+
+#include "edit/words.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "core/command_loop.h"
 #include "core/commands.h"
+#include "core/definitions.h"
 #include "display/message.h"
+#include "edit/brackets.h"
+#include "edit/fill.h"
+#include "edit/insert.h"
+#include "edit/kill.h"
+#include "edit/motion.h"
+#include "search/search_buffer.h"
+#include "text/buffer.h"
+#include "text/mark.h"
+#include "text/swap_file.h"
 
-// Not built yet: these commands only ring the bell.
+namespace {
 
-void BackwardParen() { RequestBell(); }
-void CaseRegionLower() { RequestBell(); }
-void CaseRegionUpper() { RequestBell(); }
-void CaseWordCapitalize() { RequestBell(); }
-void CaseWordLower() { RequestBell(); }
-void CaseWordUpper() { RequestBell(); }
-void ForwardParen() { RequestBell(); }
-void JustifyParagraph() { RequestBell(); }
-void StringLength() { RequestBell(); }
-void TransposeChars() { RequestBell(); }
+// Only A to Z and a to z change: the editor's text is 7-bit, and the
+// C library's idea of a letter may follow the locale.
+char ToCase(char ch, bool capitals)
+{
+    if (capitals && ch >= 'a' && ch <= 'z')
+        return char(ch - 'a' + 'A');
+    if (!capitals && ch >= 'A' && ch <= 'Z')
+        return char(ch - 'A' + 'a');
+    return ch;
+}
+
+void CaseWord(bool capitals)
+{
+    int32_t count = repeat_count;
+    if (count <= 0)
+        return;
+    Position start = GetPoint();
+    ForwardWord();  // takes the count, leaves it at 1
+    Position end = GetPoint();
+    CaseRange(start.line, start.index, end.line, end.index, capitals);
+}
+
+void CaseRegion(bool capitals)
+{
+    Mark* mark = CurrentMark();
+    Buffer* buffer = current_buffer;
+    CaseRange(buffer->point_line, buffer->point_index, mark->line, mark->index, capitals);
+}
+
+}  // namespace
+
+void CaseRange(Line* line1, int index1, Line* line2, int index2, bool capitals)
+{
+    SetModified(current_buffer);
+    if (OrderPositions(line1, index1, line2, index2) < 0)
+        return;
+    SaveLineBuffer();
+    // A line whose letters already have the case asked for is left as it
+    // is stored: a region over a long file would otherwise copy every
+    // line into the swap file, which only grows.
+    char text[line_buffer_size];
+    for (Line* line = line1; line != nullptr; line = line->next) {
+        CopyLineText(line, text);
+        int length = int(std::strlen(text));
+        int from = line == line1 ? index1 : 0;
+        int to = line == line2 && index2 < length ? index2 : length;
+        bool changed = false;
+        for (int i = from; i < to; ++i) {
+            char ch = ToCase(text[i], capitals);
+            changed = changed || ch != text[i];
+            text[i] = ch;
+        }
+        if (changed)
+            SetLineText(line, text);
+        if (line == line2)
+            break;
+    }
+    FetchLineBuffer();
+}
+
+void CaseWordCapitalize()
+{
+    int32_t count = repeat_count;
+    repeat_count = 1;
+    Buffer* buffer = current_buffer;
+    for (int32_t i = 0; i < count; ++i) {
+        SkipToWord(1);
+        int index = buffer->point_index;
+        if (buffer->point_line->next == nullptr && line_buffer[index] == '\0')
+            break;
+        line_buffer[index] = ToCase(line_buffer[index], true);
+        SetModified(buffer);
+        SetLineChanged(buffer->point_line);
+        for (++index; IsWordChar(line_buffer[index]); ++index)
+            line_buffer[index] = ToCase(line_buffer[index], false);
+        buffer->point_index = index;
+    }
+}
+
+void CaseWordUpper()
+{
+    CaseWord(true);
+}
+
+void CaseWordLower()
+{
+    CaseWord(false);
+}
+
+void CaseRegionUpper()
+{
+    CaseRegion(true);
+}
+
+void CaseRegionLower()
+{
+    CaseRegion(false);
+}
+
+// ---------------------------------------------------------------------
+// Brackets and paragraphs
+
+namespace {
+
+// The next bracket in that direction, then its partner anywhere in the
+// buffer.  A bracket inside a quotation has no partner to look for; the
+// point stays on the bracket found when the partner is not there.
+void MoveOverBrackets(int direction)
+{
+    const Position* found = SearchBuffer(direction > 0 ? "[{(]" : "[})]", direction, true);
+    if (found == nullptr)
+        AbortCommand(nullptr);
+    Position bracket = *found;
+    if (direction > 0)
+        --bracket.index;  // the search ends just after the bracket
+    MovePoint(bracket);
+    Buffer* buffer = current_buffer;
+    char ch = line_buffer[buffer->point_index];
+    if (ch == '\0' || std::strchr("){}(", ch) == nullptr)
+        AbortCommand(nullptr);
+    if (!OutsideQuotes(line_buffer, buffer->point_index))
+        AbortCommand("In quotes");
+    const Position* partner =
+        FindMatchingBracket(ch, direction > 0 ? buffer->last_line : buffer->first_line);
+    if (partner == nullptr)
+        AbortCommand("No match");
+    MovePoint(*partner);
+}
+
+}  // namespace
+
+void ForwardParen()
+{
+    MoveOverBrackets(1);
+}
+
+void BackwardParen()
+{
+    MoveOverBrackets(-1);
+}
+
+// A paragraph runs between lines that are empty or start with a full
+// stop (a formatter's command line), which stay as they are.
+void JustifyParagraph()
+{
+    static const char separator[] = "^\\.\\|^$";
+    Buffer* buffer = current_buffer;
+    const Position* before = SearchBuffer(separator, -1, true);
+    Line* first = buffer->first_line;
+    if (before != nullptr) {
+        // A separator on the last line has no paragraph after it.
+        if (before->line->next == nullptr)
+            return;
+        first = before->line->next;
+    }
+    const Position* after = SearchBuffer(separator, 1, true);
+    Line* last = after != nullptr ? after->line : buffer->last_line;
+    FillLines(first, last);
+}
+
+// ---------------------------------------------------------------------
+// Strings and characters
+
+void StringLength()
+{
+    Buffer* buffer = current_buffer;
+    int index = buffer->point_index;
+    // Both searches take in the character at point; the backward one
+    // finds nothing from the end of the line, and never reads before it.
+    int open = -1;
+    if (line_buffer[index] != '\0')
+        for (int i = index; i >= 0 && open < 0; --i)
+            if (line_buffer[i] == '"')
+                open = i;
+    const char* close_at = std::strchr(line_buffer + index, '"');
+    if (open < 0 || close_at == nullptr)
+        AbortCommand("Where are the quotes?");
+    int close = int(close_at - line_buffer);
+
+    // An escape counts as the one character it stands for: a backslash
+    // with the character after it, or with up to three digits.  Nothing
+    // from the closing quote on is counted, escaped or not.
+    int count = 0;
+    int i = open + 1;
+    while (i < close) {
+        ++count;
+        if (line_buffer[i] != '\\') {
+            ++i;
+            continue;
+        }
+        ++i;
+        if (i >= close)
+            break;
+        if (std::isdigit(static_cast<unsigned char>(line_buffer[i]))) {
+            for (int digits = 0; digits < 3 && i < close &&
+                                 std::isdigit(static_cast<unsigned char>(line_buffer[i]));
+                 ++digits)
+                ++i;
+        } else {
+            ++i;
+        }
+    }
+    FormatMessage("%d characters", count);
+}
+
+void TransposeChars()
+{
+    Buffer* buffer = current_buffer;
+    int index = buffer->point_index;
+    if (index == 0)
+        AbortCommand(nullptr);
+    // With one character on the line the swap would carry it across the
+    // line break to the end of the line above: refused instead, as at the
+    // start of a line.
+    if (index == 1 && line_buffer[1] == '\0')
+        AbortCommand(nullptr);
+    char before = line_buffer[index - 1];
+    repeat_count = 1;
+    DeletePreviousChar();
+    if (line_buffer[buffer->point_index] != '\0') {
+        ForwardChar();
+        InsertChar(before);
+        BackwardChar();
+    } else {
+        BackwardChar();
+        InsertChar(before);
+        ForwardChar();
+    }
+}

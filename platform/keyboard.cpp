@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -138,6 +139,30 @@ bool KeyWaiting()
     // A hang-up or an end of input counts as waiting: the read that
     // follows reports it at once instead of the editor blocking.
     return poll(&wait, 1, 0) > 0;
+}
+
+bool KeyWaitingWithin(int milliseconds)
+{
+    timespec start = {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (TerminationRequested())
+            return true;
+        timespec now = {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long elapsed = long(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (elapsed >= milliseconds)
+            return false;
+        // The termination pipe is watched too, so a signal during the
+        // wait ends it; the key reader then drains the pipe.
+        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
+        int count = waits[1].fd >= 0 ? 2 : 1;
+        int ready = poll(waits, nfds_t(count), int(milliseconds - elapsed));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
 }
 
 int KeyboardReadByte()

@@ -9,6 +9,10 @@ void KeyboardOpen();      // raw mode when standard input is a terminal
 void KeyboardRestore();   // reached from every way out, signals included
 bool KeyWaiting();        // never blocks
 int  KeyboardReadByte();  // -1 at the end of input or on hang-up
+// Waits up to milliseconds on the monotonic clock, without spinning,
+// and ends at once when a byte (or a termination request) arrives;
+// true when one did.
+bool KeyWaitingWithin(int milliseconds);
 
 // Bytes read from standard input so far (the idle report's figure).
 long KeyboardBytesRead();

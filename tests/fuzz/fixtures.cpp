@@ -94,6 +94,10 @@ const std::vector<Fixture>& Fixtures()
         {"many.txt", ManyLines()},
         // A NUL byte cannot be kept in a line.
         {"nul.txt", std::string("be\0fore\nafter\n", 14)},
+        // C text: visiting it turns c-mode on, so TAB and the braces
+        // indent, and the brackets (some in strings) have partners to find.
+        {"brackets.c", "int f(int a)\n{\n\tif (a) {\n\t\tputs(\"(}\");\n\t}\n\n\treturn (a + (1));\n}\n"
+                       "\n\n   \t\nx = \"a\\nb\\012\";\n"},
     };
     return fixtures;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <chrono>
 #include <string>
 #include <unistd.h>
 
@@ -80,6 +81,28 @@ TEST(PlatformConsole, OutputWaitsForTheFlush)
     EXPECT_EQ(captured, "ab");
     EXPECT_EQ(read(output.other_end, seen, sizeof seen), -1);
     console_capture = saved_capture;
+}
+
+TEST(Keyboard, TimedWaitEndsWhenAByteArrivesOrTheTimeIsUp)
+{
+    Replaced input(STDIN_FILENO, true);
+    auto elapsed_ms = [](auto since) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
+            .count();
+    };
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(KeyWaitingWithin(120));  // nothing comes: the whole wait
+    EXPECT_GE(elapsed_ms(start), 120);
+
+    ASSERT_EQ(write(input.other_end, "k", 1), 1);
+    start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(KeyWaitingWithin(5000));  // a byte waiting: over at once
+    EXPECT_LT(elapsed_ms(start), 2500);
+    EXPECT_EQ(KeyboardReadByte(), 'k');  // and still there to be read
+
+    EXPECT_FALSE(KeyWaitingWithin(0));
+    EXPECT_FALSE(KeyWaitingWithin(-5));
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// edit/brackets.cpp
+// Bracket matching: the depth count over lines, quotations on one line,
+// and the pause of the flash.
+//
+// Brackets inside a quotation do not count, but only when the user has
+// named quote characters: C text has strings and character constants,
+// prose has apostrophes, and a wrong guess would hide real partners.
+
+#include "edit/brackets.h"
+
+#include <cstring>
+
+#include "core/command_loop.h"
+#include "extended/macros.h"
+#include "extended/variables.h"
+#include "platform/keyboard.h"
+#include "text/buffer.h"
+#include "text/line.h"
+
+namespace {
+
+// outside[j] for every index of text at once, the same answers as
+// OutsideQuotes (text, j) but in one walk of the line.
+void MarkOutsideQuotes(const char* text, int length, bool* outside)
+{
+    if (quote_characters[0] == '\0') {
+        for (int j = 0; j < length; ++j)
+            outside[j] = true;
+        return;
+    }
+    char open = '\0';
+    int i = 0;
+    while (i < length) {
+        outside[i] = open == '\0';
+        char ch = text[i];
+        if (ch == '\\') {
+            // The escaped character is never looked at: it neither opens
+            // nor closes, and it sits where the backslash left the state.
+            if (i + 1 < length)
+                outside[i + 1] = open == '\0';
+            i += 2;
+            continue;
+        }
+        if (open == '\0') {
+            if (std::strchr(quote_characters, ch) != nullptr)
+                open = ch;
+        } else if (ch == open) {
+            open = '\0';
+        }
+        ++i;
+    }
+}
+
+}  // namespace
+
+bool OutsideQuotes(const char* text, int n)
+{
+    if (quote_characters[0] == '\0')
+        return true;
+    char open = '\0';
+    for (int i = 0; i < n && text[i] != '\0'; ++i) {
+        char ch = text[i];
+        if (ch == '\\') {
+            if (text[i + 1] == '\0')
+                break;
+            ++i;
+            continue;
+        }
+        if (open == '\0') {
+            if (std::strchr(quote_characters, ch) != nullptr)
+                open = ch;
+        } else if (ch == open) {
+            open = '\0';
+        }
+    }
+    return open == '\0';
+}
+
+const Position* FindMatchingBracket(int ch, Line* limit_line)
+{
+    static Position match;
+    static const char brackets[] = "(){}";
+    static const char partners[] = ")(}{";
+    const char* found = ch != '\0' ? std::strchr(brackets, ch) : nullptr;
+    if (found == nullptr)
+        return nullptr;
+    int k = int(found - brackets);
+    char partner = partners[k];
+    bool forwards = k % 2 == 0;
+
+    Buffer* buffer = current_buffer;
+    Line* line = buffer->point_line;
+    Line* stop = limit_line == nullptr ? nullptr : forwards ? limit_line->next : limit_line->previous;
+    int index = buffer->point_index;
+    int depth = 0;
+    char text[line_buffer_size];
+    bool outside[line_buffer_size];
+    bool first = true;
+    for (; line != nullptr && line != stop; line = forwards ? line->next : line->previous, first = false) {
+        CopyLineText(line, text);
+        int length = int(std::strlen(text));
+        // Most lines hold no bracket of the pair: they cost no quote walk.
+        if (std::strchr(text, partner) == nullptr && std::strchr(text, ch) == nullptr)
+            continue;
+        MarkOutsideQuotes(text, length, outside);
+        if (forwards) {
+            for (int j = first ? index + 1 : 0; j < length; ++j) {
+                if (text[j] == partner)
+                    depth -= outside[j] ? 1 : 0;
+                else if (text[j] == ch)
+                    depth += outside[j] ? 1 : 0;
+                if (depth < 0) {
+                    match = Position{line, j + 1};
+                    return &match;
+                }
+            }
+        } else {
+            int from = first ? (index < length ? index : length) : length;
+            for (int j = from - 1; j >= 0; --j) {
+                if (text[j] == partner)
+                    depth -= outside[j] ? 1 : 0;
+                else if (text[j] == ch)
+                    depth += outside[j] ? 1 : 0;
+                if (depth < 0) {
+                    match = Position{line, j};
+                    return &match;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string OpenBraceIndentation()
+{
+    Buffer* buffer = current_buffer;
+    const Position* brace = FindMatchingBracket('}', buffer->first_line);
+    if (brace == nullptr)
+        return std::string();
+    char scratch[line_buffer_size];
+    const char* text = GetLineText(brace->line, scratch);
+    return std::string(text, std::strspn(text, " \t"));
+}
+
+void PauseHalfSecond()
+{
+    // Keys already read ahead, or a macro or command file that supplies
+    // the next one, mean the user is not looking yet: pasted text with a
+    // bracket on every line must not wait half a second per line.
+    if (MacroIsReplaying() || command_file != 0 || typeahead_count > 0 || pending_key >= 0)
+        return;
+    KeyWaitingWithin(500);
+}

@@ -1,0 +1,696 @@
+// search/regex.cpp
+// The pattern compiler and the matcher.  A pattern comes from the user, a
+// tags file or a command file, so no pattern may write outside the code
+// area and no line may take unbounded time: failed attempts are
+// remembered when the pattern has no back-reference (so no attempt is
+// made twice), and with one the work per line is bounded.
+#include "search/regex.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/command_loop.h"
+#include "core/definitions.h"
+#include "extended/variables.h"
+
+int             match_start;
+int             match_end;
+int             group_start[max_groups];
+int             group_end[max_groups];
+int             group_count;
+CompiledPattern compiled_pattern;
+long            match_work;
+
+namespace {
+
+enum Opcode : unsigned char {
+    op_group_start = 1,
+    op_char = 2,
+    op_any = 4,
+    op_class = 6,
+    op_not_class = 8,
+    op_line_end = 10,
+    op_alternative_end = 12,
+    op_group_end = 14,
+    op_back_reference = 16,
+    op_line_start = 18,
+    op_word = 20,
+    op_not_word = 22,
+    op_boundary = 24,
+    op_not_boundary = 25,
+};
+
+// A back-reference defeats the memo; this much work on one line is where
+// such a pattern is refused rather than left to run on.
+constexpr long back_reference_work_limit = 2000000;
+
+// The memo has a slot for each (code index, text position) pair.  Each
+// holds what a failed attempt from there leaves in the group records, so
+// that skipping the attempt leaves the records as making it would have.
+constexpr int memo_positions = 513;
+constexpr int memo_slots = pattern_code_size * memo_positions;
+constexpr int group_slots = 2 * max_groups;
+
+struct FailedAttempt {
+    uint16_t mask;  // the group slots it writes
+    int16_t  value[group_slots];
+};
+
+const char* pattern_source;
+int         pushed_back_char;
+bool        has_pushed_back;
+
+const char* subject;
+int         subject_length;
+bool        fold_case;
+bool        use_memo;
+uint32_t    memo_generation;
+uint32_t    memo_stamp[memo_slots];
+FailedAttempt memo_attempt[memo_slots];
+uint32_t    write_clock;
+uint32_t    write_time[group_slots];
+
+// Compiler state.
+int group_stack[max_groups];
+int open_groups;
+
+int Fold(int c)
+{
+    return fold_case && c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
+bool IsWordChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+int* GroupSlot(int slot)
+{
+    return slot < max_groups ? &group_start[slot] : &group_end[slot - max_groups];
+}
+
+void RecordGroup(int slot, int s)
+{
+    *GroupSlot(slot) = s;
+    write_time[slot] = ++write_clock;
+}
+
+[[noreturn]] void Refuse(const char* message)
+{
+    // A refused pattern leaves code that never matches, not half a pattern.
+    compiled_pattern.length = 0;
+    compiled_pattern.alternative_count = 0;
+    compiled_pattern.alternatives[0] = -1;
+    compiled_pattern.literal = false;
+    group_count = 0;
+    RegexError(message);
+}
+
+void Room(int bytes)
+{
+    if (compiled_pattern.length + bytes > pattern_code_size)
+        Refuse("too long");
+}
+
+void Emit(int byte)
+{
+    compiled_pattern.code[compiled_pattern.length++] = static_cast<unsigned char>(byte);
+}
+
+void EmitOrdinary(int c)
+{
+    Room(2);
+    Emit(op_char);
+    Emit(c);
+}
+
+void CompileClass(int delimiter)
+{
+    Room(2);
+    int opcode_at = compiled_pattern.length;
+    Emit(op_class);
+    int count_at = compiled_pattern.length;
+    Emit(1);
+    int c = NextPatternChar();
+    if (c == '^')
+        compiled_pattern.code[opcode_at] = op_not_class;
+    else
+        PushBackPatternChar(c);
+    int members = 0;
+    for (;;) {
+        c = NextPatternChar();
+        if (c == '\\')
+            c = NextPatternChar();
+        if (c == '\n')
+            Refuse("syntax?");
+        if (c == delimiter || c == -1)
+            Refuse("Missing ']'");
+        if (members > 0 && c == ']')
+            break;
+        Room(1);
+        Emit(c);
+        members++;
+        if (compiled_pattern.length >= pattern_code_size)
+            Refuse("too long");
+    }
+    compiled_pattern.code[count_at] = static_cast<unsigned char>(members + 1);
+}
+
+// The plain scan takes over when the code is ordinary characters only,
+// perhaps after ^ and before $, in a single alternative.
+void NoteLiteral()
+{
+    CompiledPattern& p = compiled_pattern;
+    p.literal = false;
+    if (p.alternative_count != 1)
+        return;
+    int i = 0;
+    p.literal_at_start = p.code[0] == op_line_start;
+    if (p.literal_at_start)
+        i++;
+    int n = 0;
+    while (p.code[i] == op_char) {
+        p.literal_text[n++] = static_cast<char>(p.code[i + 1]);
+        i += 2;
+    }
+    p.literal_at_end = p.code[i] == op_line_end;
+    if (p.literal_at_end)
+        i++;
+    if (p.code[i] != op_alternative_end || i + 1 != p.length)
+        return;
+    p.literal_text[n] = '\0';
+    p.literal_length = n;
+    p.literal = true;
+}
+
+bool ClassContains(const unsigned char* item, char c)
+{
+    int         members = item[1] - 1;
+    const char* member = reinterpret_cast<const char*>(item + 2);
+    for (int i = 0; i < members; i++) {
+        // A '-' first or last has nothing on one side: it is a member.
+        if (member[i] == '-' && i > 0 && i < members - 1) {
+            if (static_cast<signed char>(member[i - 1]) <= static_cast<signed char>(c) &&
+                static_cast<signed char>(c) <= static_cast<signed char>(member[i + 1]))
+                return true;
+            continue;
+        }
+        if (member[i] == c)
+            return true;
+    }
+    return false;
+}
+
+int ItemLength(const unsigned char* item)
+{
+    switch (*item & ~1) {
+    case op_char:
+    case op_back_reference:
+        return 2;
+    case op_class:
+    case op_not_class:
+        return 1 + item[1];
+    default:
+        return 1;
+    }
+}
+
+// Whether one repetition of a starred item matches at s.
+bool MatchesOnce(const unsigned char* item, int s)
+{
+    if (s >= subject_length)
+        return false;
+    char c = subject[s];
+    switch (*item) {
+    case op_char | 1:
+        return Fold(static_cast<unsigned char>(c)) == Fold(item[1]);
+    case op_any | 1:
+        return true;
+    case op_class | 1:
+        return ClassContains(item, c);
+    case op_not_class | 1:
+        return !ClassContains(item, c);
+    case op_word | 1:
+        return IsWordChar(c);
+    default:
+        return !IsWordChar(c);
+    }
+}
+
+bool MatchItems(int s, int pc);
+
+void CountWork(long amount)
+{
+    match_work += amount;
+    if (!use_memo && match_work > back_reference_work_limit)
+        RegexError("too complex");
+}
+
+bool Continue(int s, int pc)
+{
+    if (!use_memo)
+        return MatchItems(s, pc);
+    int slot = pc * memo_positions + s;
+    FailedAttempt& attempt = memo_attempt[slot];
+    if (memo_stamp[slot] == memo_generation) {
+        for (int g = 0; g < group_slots; g++)
+            if (attempt.mask & (1u << g))
+                RecordGroup(g, attempt.value[g]);
+        return false;
+    }
+    uint32_t since = write_clock;
+    if (MatchItems(s, pc))
+        return true;
+    memo_stamp[slot] = memo_generation;
+    attempt.mask = 0;
+    for (int g = 0; g < group_slots; g++)
+        if (write_time[g] > since) {
+            attempt.mask = static_cast<uint16_t>(attempt.mask | (1u << g));
+            attempt.value[g] = static_cast<int16_t>(*GroupSlot(g));
+        }
+    return false;
+}
+
+bool MatchItems(int s, int pc)
+{
+    const unsigned char* code = compiled_pattern.code;
+    for (;;) {
+        CountWork(1);
+        if (pc >= compiled_pattern.length)
+            RegexError("advance");
+        const unsigned char* item = code + pc;
+        switch (*item) {
+        case op_char:
+            if (s >= subject_length || Fold(static_cast<unsigned char>(subject[s])) != Fold(item[1]))
+                return false;
+            s++;
+            pc += 2;
+            break;
+        case op_any:
+            if (s >= subject_length)
+                return false;
+            s++;
+            pc++;
+            break;
+        case op_class:
+        case op_not_class:
+            if (s >= subject_length || ClassContains(item, subject[s]) != (*item == op_class))
+                return false;
+            s++;
+            pc += 1 + item[1];
+            break;
+        case op_line_end:
+            if (s < subject_length)
+                return false;
+            pc++;
+            break;
+        case op_line_start:
+            if (s != 0)
+                return false;
+            pc++;
+            break;
+        case op_word:
+        case op_not_word:
+            if (s >= subject_length || IsWordChar(subject[s]) != (*item == op_word))
+                return false;
+            s++;
+            pc++;
+            break;
+        case op_boundary:
+            if (s < subject_length && s > 0 && IsWordChar(subject[s - 1]) == IsWordChar(subject[s]))
+                return false;
+            pc++;
+            break;
+        case op_not_boundary:
+            if (s >= subject_length || s == 0 || IsWordChar(subject[s - 1]) != IsWordChar(subject[s]))
+                return false;
+            pc++;
+            break;
+        case op_group_start:
+            RecordGroup(item[1], s);
+            pc += 2;
+            break;
+        case op_group_end:
+            RecordGroup(max_groups + item[1], s);
+            pc += 2;
+            break;
+        case op_back_reference: {
+            int start;
+            int length;
+            if (!GroupSpan(item[1], &start, &length))
+                RegexError("advance");
+            if (s + length > subject_length || std::memcmp(subject + s, subject + start, size_t(length)) != 0)
+                return false;
+            s += length;
+            pc += 2;
+            break;
+        }
+        case op_alternative_end:
+            match_end = s;
+            return true;
+        case op_back_reference | 1: {
+            int start;
+            int length;
+            if (!GroupSpan(item[1], &start, &length))
+                RegexError("advance");
+            // An empty group repeats without end: its first repetition is the last.
+            if (length == 0)
+                return Continue(s, pc + 2);
+            int from = s;
+            while (s + length <= subject_length && std::memcmp(subject + s, subject + start, size_t(length)) == 0)
+                s += length;
+            CountWork((s - from) / length);
+            for (; s >= from; s -= length)
+                if (Continue(s, pc + 2))
+                    return true;
+            return false;
+        }
+        case op_char | 1:
+        case op_any | 1:
+        case op_class | 1:
+        case op_not_class | 1:
+        case op_word | 1:
+        case op_not_word | 1: {
+            int from = s;
+            while (MatchesOnce(item, s))
+                s++;
+            CountWork(s - from);
+            int next = pc + ItemLength(item);
+            for (; s >= from; s--)
+                if (Continue(s, next))
+                    return true;
+            return false;
+        }
+        default:
+            RegexError("advance");
+        }
+    }
+}
+
+}  // namespace
+
+void ResetRegexState()
+{
+    match_start = -1;
+    match_end = -1;
+    for (int k = 0; k < max_groups; k++)
+        group_start[k] = group_end[k] = -1;
+    group_count = 0;
+    compiled_pattern = CompiledPattern{};
+    compiled_pattern.alternatives[0] = -1;
+    match_work = 0;
+    pattern_source = nullptr;
+    has_pushed_back = false;
+    pushed_back_char = -1;
+    subject = nullptr;
+    subject_length = 0;
+    fold_case = false;
+    use_memo = false;
+    memo_generation = 0;
+    std::memset(memo_stamp, 0, sizeof memo_stamp);
+    write_clock = 0;
+    std::memset(write_time, 0, sizeof write_time);
+    open_groups = 0;
+}
+
+void SetPatternSource(const char* pattern)
+{
+    pattern_source = pattern;
+    has_pushed_back = false;
+}
+
+int NextPatternChar()
+{
+    if (has_pushed_back) {
+        has_pushed_back = false;
+        return pushed_back_char;
+    }
+    if (pattern_source == nullptr || *pattern_source == '\0')
+        return -1;
+    return static_cast<unsigned char>(*pattern_source++);
+}
+
+void PushBackPatternChar(int c)
+{
+    pushed_back_char = c;
+    has_pushed_back = true;
+}
+
+void RegexError(const char* message)
+{
+    AbortCommand("RE error: %s", message);
+}
+
+void CompilePattern(int delimiter, bool magic)
+{
+    CompiledPattern& p = compiled_pattern;
+    p.length = 0;
+    p.alternatives[0] = 0;
+    p.alternative_count = 1;
+    p.back_reference = false;
+    p.literal = false;
+    group_count = 0;
+    open_groups = 0;
+    int previous = -1;  // where the item a '*' would star begins
+    for (;;) {
+        if (p.length >= pattern_code_size)
+            Refuse("too long");
+        int c = NextPatternChar();
+        if (c == delimiter || c == -1) {
+            if (open_groups > 0)
+                Refuse("unmatched parens?");
+            Room(1);
+            Emit(op_alternative_end);
+            p.alternatives[p.alternative_count] = -1;
+            NoteLiteral();
+            return;
+        }
+        if (c != '*')
+            previous = p.length;
+        if (!magic && (c == '*' || c == '[' || c == '.')) {
+            EmitOrdinary(c);
+            continue;
+        }
+        switch (c) {
+        case '.':
+            Room(1);
+            Emit(op_any);
+            break;
+        case '\n':
+            Refuse("syntax?");
+        case '*':
+            if (previous < 0 || p.code[previous] == op_group_start || p.code[previous] == op_group_end)
+                EmitOrdinary(c);
+            else
+                p.code[previous] |= 1;
+            break;
+        case '^':
+            if (p.length == p.alternatives[p.alternative_count - 1]) {
+                Room(1);
+                Emit(op_line_start);
+            } else {
+                EmitOrdinary(c);
+            }
+            break;
+        case '$': {
+            int next = NextPatternChar();
+            PushBackPatternChar(next);
+            if (next == delimiter || next == -1 || next == '\\') {
+                Room(1);
+                Emit(op_line_end);
+            } else {
+                EmitOrdinary(c);
+            }
+            break;
+        }
+        case '[':
+            CompileClass(delimiter);
+            break;
+        case '\\': {
+            int d = NextPatternChar();
+            if (d == -1) {
+                // A backslash ending the pattern stands for itself.
+                PushBackPatternChar(d);
+                EmitOrdinary(c);
+                break;
+            }
+            if (d == '\n')
+                Refuse("syntax?");
+            if (!magic || std::strchr("()12345|wWbB", d) == nullptr) {
+                EmitOrdinary(d);
+                break;
+            }
+            switch (d) {
+            case '(':
+                if (group_count >= max_groups)
+                    Refuse("unmatched parens?");
+                Room(2);
+                group_stack[open_groups++] = group_count;
+                Emit(op_group_start);
+                Emit(group_count);
+                group_count++;
+                break;
+            case ')':
+                if (open_groups == 0)
+                    Refuse("unmatched parens?");
+                Room(2);
+                Emit(op_group_end);
+                Emit(group_stack[--open_groups]);
+                break;
+            case '|':
+                if (p.alternative_count >= max_alternatives)
+                    Refuse("Too many alternates");
+                Room(1);
+                Emit(op_alternative_end);
+                p.alternatives[p.alternative_count++] = p.length;
+                break;
+            case 'w':
+            case 'W':
+            case 'b':
+            case 'B':
+                Room(1);
+                Emit(d == 'w' ? op_word : d == 'W' ? op_not_word : d == 'b' ? op_boundary : op_not_boundary);
+                break;
+            default:
+                Room(2);
+                Emit(op_back_reference);
+                Emit(d - '1');
+                p.back_reference = true;
+                break;
+            }
+            break;
+        }
+        default:
+            EmitOrdinary(c);
+            break;
+        }
+    }
+}
+
+bool GroupSpan(int k, int* start, int* length)
+{
+    *start = 0;
+    *length = 0;
+    if (k < 0 || k >= max_groups || group_end[k] < 0)
+        return false;
+    if (group_start[k] >= 0 && group_start[k] <= group_end[k]) {
+        *start = group_start[k];
+        *length = group_end[k] - group_start[k];
+    }
+    return true;
+}
+
+int FindLiteral(const char* line, int length, const char* text, int n, int start, int direction,
+                bool at_start, bool at_end)
+{
+    int lowest = at_end ? length - n : 0;
+    int highest = at_start ? 0 : length - n;
+    if (at_start && at_end && length != n)
+        return -1;
+    if (direction > 0) {
+        if (start > lowest)
+            lowest = start;
+    } else if (start < highest) {
+        highest = start;
+    }
+    if (lowest < 0)
+        lowest = 0;
+    if (lowest > highest)
+        return -1;
+    bool fold = current_modes.case_independent_search != 0;
+    if (n == 0)
+        return direction > 0 ? lowest : highest;
+    auto fold_char = [fold](char c) {
+        return fold && c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    };
+    char first = fold_char(text[0]);
+    char other = first >= 'A' && first <= 'Z' && fold ? char(first - 'A' + 'a') : first;
+    auto matches_at = [&](int p) {
+        for (int i = 1; i < n; i++)
+            if (fold_char(line[p + i]) != fold_char(text[i]))
+                return false;
+        return true;
+    };
+    if (direction > 0) {
+        if (!fold) {
+            const void* found = memmem(line + lowest, size_t(highest - lowest + n), text, size_t(n));
+            return found == nullptr ? -1 : int(static_cast<const char*>(found) - line);
+        }
+        for (int p = lowest; p <= highest; p++)
+            if ((line[p] == first || line[p] == other) && matches_at(p))
+                return p;
+        return -1;
+    }
+    for (int p = highest; p >= lowest; p--)
+        if ((line[p] == first || line[p] == other) && matches_at(p))
+            return p;
+    return -1;
+}
+
+bool MatchText(const char* text, int length, int start, int direction)
+{
+    for (int k = 0; k < max_groups; k++)
+        group_start[k] = group_end[k] = -1;
+    const CompiledPattern& p = compiled_pattern;
+    if (p.alternative_count == 0)
+        return false;
+    subject = text;
+    subject_length = length;
+    fold_case = current_modes.case_independent_search != 0;
+    if (p.literal) {
+        int found = FindLiteral(text, length, p.literal_text, p.literal_length, start, direction,
+                                p.literal_at_start, p.literal_at_end);
+        if (found < 0)
+            return false;
+        match_start = found;
+        match_end = found + p.literal_length;
+        return true;
+    }
+    use_memo = !p.back_reference && length < memo_positions;
+    if (use_memo && ++memo_generation == 0) {
+        std::memset(memo_stamp, 0, sizeof memo_stamp);
+        memo_generation = 1;
+    }
+    write_clock = 0;
+    std::memset(write_time, 0, sizeof write_time);
+    long work_before = match_work;
+    match_work = 0;
+    // Only a plain character first, alone in the pattern, lets the start
+    // positions be chosen by that character.
+    bool first_char = p.alternative_count == 1 && p.code[0] == op_char;
+    int  first = first_char ? Fold(p.code[1]) : 0;
+    int  step = direction > 0 ? 1 : -1;
+    int  s = start;
+    if (direction > 0 && s < 0)
+        s = 0;
+    if (direction <= 0 && s > length)
+        s = length;
+    bool found = false;
+    for (; s >= 0 && s <= length; s += step) {
+        if (first_char) {
+            if (s >= length)
+                continue;  // the end of the line holds no character
+            if (step > 0 && !fold_case) {
+                const void* hit = std::memchr(text + s, first, size_t(length - s));
+                if (hit == nullptr)
+                    break;
+                s = int(static_cast<const char*>(hit) - text);
+            } else if (Fold(static_cast<unsigned char>(text[s])) != first) {
+                continue;
+            }
+        }
+        for (int a = 0; a < p.alternative_count && !found; a++)
+            found = Continue(s, p.alternatives[a]);
+        if (found) {
+            match_start = s;
+            break;
+        }
+    }
+    match_work += work_before;
+    return found;
+}
+
+bool MatchHere(int s, int code_index)
+{
+    return MatchItems(s, code_index);
+}

@@ -1,0 +1,2 @@
+char *names[] = { // some
+char *names[] = { // all of them@

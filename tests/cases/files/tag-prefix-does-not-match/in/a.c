@@ -1,0 +1,2 @@
+int foobar(void)
+int foo(void)

@@ -1,0 +1,2 @@
+static int f_calls;
+int f(void)
