@@ -92,6 +92,9 @@ TEST_F(Undoing, RandomEditsUndoneGiveBackTheTextExactly)
         {BackwardChar, Ctrl('B')}, {NextLine, Ctrl('N')},      {PreviousLine, Ctrl('P')},
         {EndOfLine, Ctrl('E')},    {BeginningOfLine, Ctrl('A')}, {ForwardWord, 'f'},
         {ExchangePointAndMark, Ctrl('X')}, {Undo, Ctrl('_')},
+        {CaseWordUpper, 'u'},      {CaseWordLower, 'l'},       {CaseWordCapitalize, 'c'},
+        {CaseRegionUpper, Ctrl('U')}, {CaseRegionLower, Ctrl('L')}, {TransposeChars, Ctrl('T')},
+        {JustifyParagraph, 'j'},   {CTab, '\t'},
     };
     for (unsigned seed = 1; seed <= 40; seed++) {
         SCOPED_TRACE(seed);
