@@ -22,10 +22,12 @@
 #include "edit/undo.h"
 #include "extended/macros.h"
 #include "extended/source.h"
+#include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "text/buffer.h"
 #include "text/line.h"
 
 int       last_key;
@@ -77,6 +79,36 @@ void BringScreenUpToDate()
         UpdateMessageLine();
 }
 
+bool KeyTypedMeanwhile()
+{
+    return KeyWaiting() || TerminationRequested();
+}
+
+// The idle point, where the keyboard is about to be waited for: the
+// auto-save copies buffers after a pause of two seconds, or at once
+// when one has had many changes since its copy, so typing that never
+// pauses is covered too.  A key typed first wins.  The copy must leave
+// no trace: an error on the way leaves the message line, the bell and
+// the working line as they were.
+void AutoSaveWhileIdle()
+{
+    if (!AutoSaveWanted() || KeyTypedMeanwhile())
+        return;
+    if (!AutoSaveDue() && KeyboardWaitForKey(auto_save_idle_ms))
+        return;
+    char message[message_size];
+    std::memcpy(message, message_text, sizeof message);
+    int changed = message_changed;
+    int bell = bell_pending;
+    try {
+        AutoSaveBuffers(KeyTypedMeanwhile);
+    } catch (const CommandUnwind&) {
+        std::memcpy(message_text, message, sizeof message);
+        message_changed = changed;
+        bell_pending = bell;
+    }
+}
+
 }  // namespace
 
 void ResetCommandLoopState()
@@ -117,6 +149,7 @@ int ReadRawChar()
             long got = FileRead(command_file, reinterpret_cast<char*>(typeahead), typeahead_size);
             typeahead_count = got > 0 ? int(got) : 0;
         } else {
+            AutoSaveWhileIdle();
             typeahead[0] = static_cast<unsigned char>(ReadKeyboardChar());
             typeahead_count = 1;
         }
@@ -223,9 +256,19 @@ void RecoverFromError(int code)
     if (keys_taken == keys_at_last_error)
         screen_failed = true;
     keys_at_last_error = keys_taken;
-    if (code == UnwindReload) {
+    // A working line that could not be stored stays as it is, to be
+    // stored when there is room again: reloading it would lose the typing.
+    if (working_line_unstored) {
+        working_line_unstored = false;
+    } else if (code == UnwindReload) {
         try {
             FetchLineBuffer();  // the working line's unsaved change is dropped
+            // The stored line may be shorter than the one typed into.
+            if (current_buffer != nullptr) {
+                int length = int(std::strlen(line_buffer));
+                if (current_buffer->point_index > length)
+                    current_buffer->point_index = length;
+            }
         } catch (const CommandUnwind&) {
             // The stored line cannot be read: the working line stays as
             // it was, and the new message says why.

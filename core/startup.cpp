@@ -29,6 +29,7 @@
 #include "extended/name_reader.h"
 #include "extended/source.h"
 #include "extended/variables.h"
+#include "files/emergency.h"
 #include "files/file_io.h"
 #include "files/tags.h"
 #include "platform/console.h"
@@ -229,6 +230,7 @@ void ResetEditorState()
     ResetUndoState();
     ResetMotionState();
     ResetFileIoState();
+    ResetEmergencyState();
     ResetRegexState();
     ResetSearchBufferState();
 }
@@ -312,6 +314,7 @@ void ProcessCommandLine()
     }
     if (first != nullptr)
         SwitchToBuffer(first);
+    RepeatRecoveryNotice();
 }
 
 void ExitEditor(int failure)
@@ -326,6 +329,10 @@ void ExitEditor(int failure)
             WriteModifiedFiles();
         }
     }
+    // The work is in its files: the auto-save copies have done their
+    // part.  The failure exit keeps them.
+    if (!failure)
+        DiscardAllAutoSaves();
     // Terminal reset hook: the shell gets its terminal modes back, and
     // from here on a line feed is a new line again.
     ConsoleFlush();
@@ -350,6 +357,12 @@ void NoteSavedCopy(const char* buffer_name, const char* path)
 {
     saved_copies.push_back("Saved \"" + Shown(buffer_name != nullptr ? buffer_name : "") + "\" in \"" +
                            Shown(path) + "\"\n");
+}
+
+void NoteLostCopy(const char* buffer_name)
+{
+    saved_copies.push_back("Lost \"" + Shown(buffer_name != nullptr ? buffer_name : "") +
+                           "\": no place took its copy\n");
 }
 
 void ExitEditorSaying(const char* text)

@@ -35,6 +35,7 @@ void              ProcessCommandLine();
 // terminal's reset takes the screen that said so away, the exit names
 // each such file on standard error after the reset.
 void NoteSavedCopy(const char* buffer_name, const char* path);
+void NoteLostCopy(const char* buffer_name);  // no place took its "_" file
 
 // The normal exit with a last word, written once the terminal is reset:
 // a terminal that keeps a screen of its own for the editor takes away

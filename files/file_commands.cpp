@@ -14,6 +14,7 @@
 #include "display/message.h"
 #include "edit/kill.h"
 #include "edit/undo.h"
+#include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/files.h"
 #include "text/buffer.h"
@@ -34,19 +35,6 @@ std::string Cut(std::string name)
     if (name.size() > file_name_area)
         name.resize(file_name_area);
     return name;
-}
-
-// The failure exit's file for a buffer: "_" and the buffer's name.
-// Buffer names come from the user too, so a "/" in one would lead the
-// file into another directory; each becomes "_".
-std::string EmergencyName(const char* buffer_name)
-{
-    std::string name = "_";
-    name += buffer_name != nullptr ? buffer_name : "";
-    for (char& ch : name)
-        if (ch == '/')
-            ch = '_';
-    return Cut(name);
 }
 
 void WriteRegionTo(bool append)
@@ -76,24 +64,23 @@ void WriteRegionTo(bool append)
         SetModified(current_buffer);
 }
 
-// The current buffer saved from a dying editor: in the current
-// directory, else in the home directory.  The message names the file.
-bool WriteEmergencyCopy(const char* buffer_name, std::string* failed)
+// The buffer saved from a dying editor, in the first place that takes
+// it; the message and standard error name the file, or the buffer lost.
+bool WriteEmergencyCopy(Buffer* buffer, std::string* failed)
 {
-    std::string name = EmergencyName(buffer_name);
-    if (WriteEmergencyFile(name.c_str())) {
-        NoteSavedCopy(buffer_name, name.c_str());
+    std::string path;
+    int lines = 0;
+    int64_t chars = 0;
+    if (SaveEmergencyCopy(buffer, &path, &lines, &chars)) {
+        FormatMessage("\"%s\" %d lines %D characters", path.c_str(), lines, long(chars));
+        UpdateMessageLine();
+        NoteSavedCopy(buffer->name, path.c_str());
         return true;
     }
-    std::string home = HomeDirectory();
-    if (!home.empty()) {
-        std::string path = home + "/" + name;
-        if (WriteEmergencyFile(path.c_str())) {
-            NoteSavedCopy(buffer_name, path.c_str());
-            return true;
-        }
-    }
-    *failed = name;
+    FormatMessage("Lost \"%s\": no place took its copy", buffer->name != nullptr ? buffer->name : "");
+    UpdateMessageLine();
+    NoteLostCopy(buffer->name);
+    *failed = EmergencyName(buffer->name);
     return false;
 }
 
@@ -138,6 +125,7 @@ void WriteCurrentFile()
     std::string name = buffer->file_name != nullptr ? buffer->file_name : "";
     WriteFile(name.c_str(), false);
     SetUnmodified(buffer);
+    DiscardAutoSave(buffer);
 }
 
 void WriteNamedFile()
@@ -150,6 +138,7 @@ void WriteNamedFile()
     SetFileId(buffer);
     WriteFile(name.c_str(), append);
     SetUnmodified(buffer);
+    DiscardAutoSave(buffer);
 }
 
 void WriteRegion()
@@ -184,10 +173,11 @@ bool WriteModifiedBuffer(Buffer* buffer, bool ask, std::string* failed)
     }
     if (exit_writing != 0) {
         // The buffer's own file is not written, so it stays modified.
-        return WriteEmergencyCopy(buffer->name, failed);
+        return WriteEmergencyCopy(buffer, failed);
     }
     WriteFile(name.c_str(), false);
     SetUnmodified(buffer);
+    DiscardAutoSave(buffer);
     return true;
 }
 

@@ -15,6 +15,7 @@
 // taken up for another buffer.
 #include "files/file_io.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -584,12 +585,39 @@ void SeekToEnd(int handle)
         AbortCommand("lseek failed");
 }
 
+namespace {
+
+// The bytes WriteLines will write for the same range.
+long long BytesBetween(Line* line1, int index1, Line* line2, int index2)
+{
+    char scratch[line_buffer_size];
+    long long total = 0;
+    for (Line* line = line1;; line = line->next) {
+        int length = int(std::strlen(GetLineText(line, scratch)));
+        int from = line == line1 ? index1 : 0;
+        int to = line == line2 ? std::min(index2, length) : length;
+        if (from < to)
+            total += to - from;
+        if (line == line2 || line->next == nullptr)
+            return total;
+        total += writing.crlf ? 2 : 1;
+    }
+}
+
+}  // namespace
+
 void WriteLines(Line* line1, int index1, Line* line2, int index2)
 {
     file_lines = 0;
     file_chars = 0;
     SaveLineBuffer();
     char scratch[line_buffer_size];
+    // A file written in place loses its old text as the new goes in: the
+    // room for all of the new is had first, or nothing is written.
+    bool in_place = writing.replacing && writing.temporary.empty();
+    long long new_size = in_place ? BytesBetween(line1, index1, line2, index2) : 0;
+    if (in_place && !FileReserve(writing.handle, new_size))
+        AbortWithReload("Write error");
     for (Line* line = line1;; line = line->next) {
         const char* text = GetLineText(line, scratch);
         int length = int(std::strlen(text));
@@ -608,6 +636,8 @@ void WriteLines(Line* line1, int index1, Line* line2, int index2)
         file_chars++;
     }
     FlushFileBuffer();
+    if (in_place && !FileCutTo(writing.handle, new_size))
+        AbortWithReload("Write error");
 
     // Only now does the new text take the file's place.
     if (writing.replacing) {

@@ -7,8 +7,9 @@
 // A symbolic link is followed to the file it names, which is replaced
 // there, so the link stays.  Where a rename would change what the user
 // has (a file with several hard links, a file owned by someone else)
-// the file is written in place instead, and every short write is still
-// reported.  Only regular files are read or written: a FIFO or a device
+// the file is written in place instead: never emptied first, its room
+// for the new text reserved before a byte changes (FileReserve), and
+// cut to the new length only once every byte is written.  Only regular files are read or written: a FIFO or a device
 // is refused at once.
 #include "platform/files.h"
 
@@ -235,7 +236,7 @@ int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary
         }
         bool in_place = link_status.st_nlink > 1 || link_status.st_uid != geteuid();
         if (in_place)
-            return OpenRegular(target->c_str(), O_WRONLY | O_TRUNC);
+            return OpenRegular(target->c_str(), O_WRONLY);
     }
     if (exists && never_follow && S_ISDIR(link_status.st_mode))
         return -1;
@@ -246,7 +247,7 @@ int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary
         // A directory we may not add to: an existing regular file can
         // still be written in place.
         if (exists && !never_follow)
-            return OpenRegular(path, O_WRONLY | O_TRUNC);
+            return OpenRegular(path, O_WRONLY);
         return -1;
     }
     bool keep_old = exists && S_ISREG(link_status.st_mode);
@@ -258,10 +259,46 @@ int FileReplaceBegin(const char* name, bool never_follow, std::string* temporary
         FileReplaceAbandon(handle, *temporary);
         temporary->clear();
         if (exists && !never_follow)
-            return OpenRegular(path, O_WRONLY | O_TRUNC);
+            return OpenRegular(path, O_WRONLY);
         return -1;
     }
     return handle;
+}
+
+bool FileReserve(int handle, long long size)
+{
+    struct stat status;
+    if (fstat(handle, &status) != 0)
+        return false;
+    if (size <= 0 || fallocate(handle, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0)
+        return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    // A file system that cannot reserve: only the part past the old end
+    // needs new room, which zeros written there take before the old
+    // text is touched.
+    long long old_size = (long long)status.st_size;
+    if (size <= old_size)
+        return true;
+    char zeros[4096] = {};
+    for (long long at = old_size; at < size;) {
+        size_t part = size - at < (long long)sizeof zeros ? size_t(size - at) : sizeof zeros;
+        ssize_t put = pwrite(handle, zeros, part, off_t(at));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            int ignored = ftruncate(handle, off_t(old_size));
+            (void)ignored;
+            return false;
+        }
+        at += put;
+    }
+    return true;
+}
+
+bool FileCutTo(int handle, long long size)
+{
+    return ftruncate(handle, off_t(size)) == 0;
 }
 
 bool FileReplaceCommit(int handle, const std::string& temporary, const char* name)

@@ -39,6 +39,11 @@ bool HandleDeviceAndInode(int handle, unsigned long long* device, unsigned long 
 // the name itself is replaced, whatever it is, and never written
 // through.  -1 when neither is possible, nothing changed.
 int  FileReplaceBegin(const char* name, bool never_follow, std::string* temporary, std::string* target);
+// A file written in place: the room for size bytes is reserved before
+// the old text is written over (false, nothing changed, when the disk
+// has not got it), and the file cut to its new length at the end.
+bool FileReserve(int handle, long long size);
+bool FileCutTo(int handle, long long size);
 // Flushes to the disk, closes and renames into place; false (and the
 // temporary file gone, the old file untouched) when any step fails.
 bool FileReplaceCommit(int handle, const std::string& temporary, const char* name);

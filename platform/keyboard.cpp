@@ -203,6 +203,16 @@ int KeyboardReadByte()
     }
 }
 
+bool KeyboardWaitForKey(int milliseconds)
+{
+    if (KeyWaiting() || TerminationRequested())
+        return true;
+    ConsoleFlush();
+    ReportIdle();
+    TakeResume();
+    return KeyWaitingWithin(milliseconds);
+}
+
 long KeyboardBytesRead()
 {
     return bytes_read;

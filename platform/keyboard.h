@@ -13,6 +13,9 @@ int  KeyboardReadByte();  // -1 at the end of input or on hang-up
 // and ends at once when a byte (or a termination request) arrives;
 // true when one did.
 bool KeyWaitingWithin(int milliseconds);
+// The same wait at the point where the editor would wait for a key:
+// what was drawn is shown first and the wait counts as idle.
+bool KeyboardWaitForKey(int milliseconds);
 
 // Bytes read from standard input so far (the idle report's figure).
 long KeyboardBytesRead();

@@ -68,6 +68,22 @@ bool LockAndVerify(int fd, const char* name)
     return SameFile(opened, named);
 }
 
+bool FirstBlockWrites(int fd)
+{
+    char block[512] = {};
+    size_t done = 0;
+    while (done < sizeof block) {
+        ssize_t n = pwrite(fd, block + done, sizeof block - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    // Back to empty: the file only ever holds what the editor stored.
+    return ftruncate(fd, 0) == 0;
+}
+
 // "mirlswap" in the current directory: a fresh file, or one left by an
 // editor that is no longer running (its lock went with it).  Anything
 // else under that name (a link, somebody else's file, a file with a
@@ -97,8 +113,10 @@ int OpenInCurrentDirectory(const char* name)
         return -1;
     }
     // The umask may have taken away our own rights; the file is ours
-    // alone, readable and writable.
-    if (fchmod(fd, 0600) != 0 || (!fresh && ftruncate(fd, 0) != 0)) {
+    // alone, readable and writable.  A first block that cannot be
+    // written (a full disk, a quota, a failing device) gives the file up
+    // at once: the temporary directory may have room.
+    if (fchmod(fd, 0600) != 0 || (!fresh && ftruncate(fd, 0) != 0) || !FirstBlockWrites(fd)) {
         if (fresh)
             UnlinkIfSame(fd, name);
         close(fd);
@@ -107,12 +125,18 @@ int OpenInCurrentDirectory(const char* name)
     return fd;
 }
 
-// A private file in $TMPDIR (or /tmp), created exclusively, mode 0600.
-int OpenInTemporaryDirectory(std::string* chosen)
+// A private file, created exclusively, mode 0600, in the first of the
+// directories that takes one and is not on the device excluded (-1:
+// none); $TMPDIR (or /tmp) at start-up, the home directory as well
+// when the file must move.
+int OpenPrivateIn(const char* const* directories, int count, long long excluded_device, std::string* chosen)
 {
-    const char* candidates[2] = {std::getenv("TMPDIR"), "/tmp"};
-    for (const char* directory : candidates) {
+    for (int i = 0; i < count; i++) {
+        const char* directory = directories[i];
         if (directory == nullptr || directory[0] == '\0' || std::strlen(directory) > PATH_MAX - 32)
+            continue;
+        struct stat place = {};
+        if (excluded_device >= 0 && stat(directory, &place) == 0 && (long long)place.st_dev == excluded_device)
             continue;
         std::string name = std::string(directory) + "/mirlswap-XXXXXX";
         int fd = mkstemp(name.data());
@@ -128,6 +152,12 @@ int OpenInTemporaryDirectory(std::string* chosen)
         return fd;
     }
     return -1;
+}
+
+int OpenInTemporaryDirectory(std::string* chosen)
+{
+    const char* candidates[2] = {std::getenv("TMPDIR"), "/tmp"};
+    return OpenPrivateIn(candidates, 2, -1, chosen);
 }
 
 // The name to remove at exit: absolute, so that it still names the
@@ -200,11 +230,67 @@ long ReadAt(int handle, long long position, char* buffer, size_t count)
     return static_cast<long>(done);
 }
 
+// The file has no room left (a full disk, a quota) or its device
+// fails: every byte of it goes to a private file on another device,
+// which takes the old one's descriptor, so nothing above notices; the
+// old file is removed.  False, and nothing changed, when no other place
+// takes the whole of it.
+bool MoveSwapFile(int handle)
+{
+    struct stat old_file = {};
+    if (fstat(handle, &old_file) != 0)
+        return false;
+    const char* temporary = std::getenv("TMPDIR");
+    if (temporary == nullptr || temporary[0] == '\0')
+        temporary = "/tmp";
+    const char* candidates[2] = {temporary, std::getenv("HOME")};
+    std::string name;
+    int fd = OpenPrivateIn(candidates, 2, (long long)old_file.st_dev, &name);
+    if (fd < 0)
+        return false;
+    char chunk[64 * 1024];
+    long long size = (long long)old_file.st_size;
+    for (long long at = 0; at < size;) {
+        size_t part = size - at < (long long)sizeof chunk ? size_t(size - at) : sizeof chunk;
+        if (ReadAt(handle, at, chunk, part) != long(part) || WriteAt(fd, at, chunk, part) != long(part)) {
+            UnlinkIfSame(fd, name.c_str());
+            close(fd);
+            return false;
+        }
+        at += (long long)part;
+    }
+    char old_path[sizeof swap_path];
+    std::memcpy(old_path, swap_path, sizeof old_path);
+    if (dup2(fd, handle) < 0) {
+        UnlinkIfSame(fd, name.c_str());
+        close(fd);
+        return false;
+    }
+    close(fd);
+    // From here the descriptor is the new file: the old name goes, and
+    // the exit removes the new one.
+    struct stat named = {};
+    if (old_path[0] != '\0' && lstat(old_path, &named) == 0 && named.st_dev == old_file.st_dev &&
+        named.st_ino == old_file.st_ino)
+        unlink(old_path);
+    RememberPath(handle, name);
+    return true;
+}
+
+// A write that fails is tried once more after the file has moved.
+long WriteOrMove(int handle, long long position, const char* buffer, size_t count)
+{
+    long done = WriteAt(handle, position, buffer, count);
+    if (done == static_cast<long>(count) || !MoveSwapFile(handle))
+        return done;
+    return WriteAt(handle, position, buffer, count);
+}
+
 bool FlushHeld()
 {
     if (held_count == 0)
         return true;
-    if (WriteAt(held_handle, held_start, held, held_count) != static_cast<long>(held_count))
+    if (WriteOrMove(held_handle, held_start, held, held_count) != static_cast<long>(held_count))
         return false;
     held_count = 0;
     return true;
@@ -306,7 +392,7 @@ long SwapFileWrite(int handle, long long position, const char* buffer, size_t co
     }
     if (!FlushHeld())
         return -1;
-    long done = WriteAt(handle, position, buffer, count);
+    long done = WriteOrMove(handle, position, buffer, count);
     if (done == static_cast<long>(count))
         last_write_end = end;
     return done;

@@ -5,8 +5,9 @@
 
 // The swap file holds every text being edited, so it is created
 // owner-only, never through a symbolic link, and locked against another
-// running editor; when the current directory cannot hold it, a private
-// file in the temporary directory is used instead.
+// running editor; when the current directory cannot hold it (not even
+// its first block), a private file in the temporary directory is used
+// instead.
 
 // Opens (creating or emptying) the swap file; returns the descriptor,
 // or -1 with chosen_name set to the name that could not be used.
@@ -18,8 +19,11 @@ void SwapFileRemove();  // also safe from a signal handler
 // Whole-block transfers at a byte position; the count moved, or -1.
 // A write that continues the one before it may be held back (at most
 // 64 KB) and sent with the next ones; a read always sees it, and
-// SwapFileClose sends what is held.  A held write that then fails is
-// reported by the call during which it was sent.
+// SwapFileClose sends what is held.  A write that fails (no room on
+// its disk, a failing device) moves the whole file to a private file on
+// another device and is made there; only when no place takes it is the
+// write reported failed, by the call during which it was sent, and a
+// held write then stays held, to be tried again.
 long SwapFileRead(int handle, long long position, char* buffer, size_t count);
 long SwapFileWrite(int handle, long long position, const char* buffer, size_t count);
 

@@ -20,6 +20,7 @@
 #include "display/window.h"
 #include "edit/undo.h"
 #include "extended/variables.h"
+#include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/memory.h"
 #include "text/swap_file.h"
@@ -255,6 +256,7 @@ void SetModified(Buffer* buffer)
     if (!buffer->modified)
         redraw_mode_lines++;
     buffer->modified = 1;
+    buffer->changes++;
     line_buffer_changed++;
     NoteBufferChanged(buffer);
 }
@@ -343,6 +345,7 @@ Buffer* FindFile(Window* window, const char* file_name)
         // What was read, all or part, is where its history starts.
         OnScopeEnd fresh([result] { StartUndoHistory(result); });
         ReadFileAtPoint(result->file_name);
+        NoteRecoveryCopy(result);
     }
     if (window != nullptr)
         ShowBufferInWindow(window, result);

@@ -18,6 +18,7 @@
 #include "display/window.h"
 #include "edit/undo.h"
 #include "extended/variables.h"
+#include "files/emergency.h"
 #include "text/buffer.h"
 
 namespace {
@@ -75,6 +76,7 @@ void KillBuffer()
     if (buffer == nullptr)
         return;
     bool was_current = buffer == current_buffer;
+    ForgetAutoSave(buffer);
     RemoveBufferFromWindows(buffer);
     if (was_current)
         SwitchToBuffer(current_window->buffer);

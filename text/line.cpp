@@ -21,6 +21,7 @@ LineBlock* line_blocks;
 char       line_buffer[line_buffer_size];
 int        line_buffer_changed;
 long       line_records_moved;
+bool       working_line_unstored;
 
 namespace {
 
@@ -47,6 +48,7 @@ void ResetLineState()
     std::memset(line_buffer, 0, sizeof line_buffer);
     line_buffer_changed = 0;
     line_records_moved = 0;
+    working_line_unstored = false;
 }
 
 Line* AllocateLine()
@@ -226,6 +228,8 @@ void SaveLineBuffer()
     ReadText(line->text_address, stored);
     if (std::strcmp(stored, line_buffer) == 0)
         return;
+    working_line_unstored = true;
     SetLineText(line, line_buffer);
+    working_line_unstored = false;
     line_buffer_changed = 0;
 }

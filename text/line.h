@@ -32,6 +32,10 @@ extern int        line_buffer_changed;
 // Records taken and given back since the start: while it and swap_next
 // stand still, no line has been added, removed or given another text.
 extern long       line_records_moved;
+// Set when SaveLineBuffer could not store the working line (the swap
+// file full, its disk failing): the working line is then the only copy
+// of what was typed into it, and the error's reload must not drop it.
+extern bool       working_line_unstored;
 
 inline bool LineChanged(const Line* line) { return (line->text_address & 1) != 0; }
 inline void SetLineChanged(Line* line) { line->text_address |= 1; }

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "core/command_loop.h"
@@ -16,7 +17,9 @@
 #include "display/terminal.h"
 #include "extended/macros.h"
 #include "text/buffer.h"
+#include "text/swap_file.h"
 #include "tests/unit/core_test_keys.h"
+#include "tests/unit/temporary_directory.h"
 
 namespace {
 
@@ -57,12 +60,28 @@ void CountProbe()
     Note("count" + std::to_string(repeat_count));
 }
 
+// Typing into the working line, then an error whose reload takes the
+// line back to its stored text, which is shorter.
+void ReloadProbe()
+{
+    std::strcpy(line_buffer, "typed into");
+    current_buffer->point_index = 10;
+    AbortWithReload("reload");
+}
+
+void PointProbe()
+{
+    Note(std::string(line_buffer) + "@" + std::to_string(current_buffer->point_index));
+}
+
 Definition probes[] = {
     {"recursive-edit-probe", RecursiveEditProbe, nullptr, nullptr, KindCommand},
     {"depth-probe", DepthProbe, nullptr, nullptr, KindCommand},
     {"failing-probe", FailingProbe, nullptr, nullptr, KindCommand},
     {"confirm-probe", ConfirmProbe, nullptr, nullptr, KindCommand},
     {"count-probe", CountProbe, nullptr, nullptr, KindCommand},
+    {"reload-probe", ReloadProbe, nullptr, nullptr, KindCommand},
+    {"point-probe", PointProbe, nullptr, nullptr, KindCommand},
 };
 
 // The loop reads its keys from standard input, here a pipe holding the
@@ -80,6 +99,8 @@ protected:
         main_keymap['e'] = &probes[2];
         main_keymap['c'] = &probes[3];
         main_keymap['n'] = &probes[4];
+        main_keymap['l'] = &probes[5];
+        main_keymap['p'] = &probes[6];
         InitMacros();
         events.clear();
         saved_stdin = dup(STDIN_FILENO);
@@ -151,6 +172,26 @@ TEST_F(CommandLoopTest, CountLastsForOneCommand)
     // count goes to C-X, whose unbound key drops it.
     Run("\x1b" "5n" "n" "\x1b" "3\x18" "3" "n" + exit_keys);
     EXPECT_EQ(events, "count5 count1 count1");
+}
+
+// The point stays within the line the reload leaves.
+TEST_F(CommandLoopTest, ReloadKeepsThePointWithinTheLine)
+{
+    TemporaryDirectory directory;
+    ASSERT_TRUE(directory.Make("mirl-loop"));
+    directory.Enter();
+    OpenSwapFile();
+    Line line{};
+    line.text_address = StoreText("ty");
+    Buffer buffer{};
+    buffer.first_line = buffer.point_line = buffer.last_line = &line;
+    buffer.kind = BufferFile;
+    current_buffer = &buffer;
+    Run("l" "p" + exit_keys);
+    current_buffer = nullptr;
+    CloseSwapFile();
+    directory.Remove();
+    EXPECT_EQ(events, "ty@2");
 }
 
 }  // namespace

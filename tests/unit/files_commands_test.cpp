@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "core/scope.h"
 #include "core/startup.h"
 #include "platform/swap.h"
 #include "files_fixture.h"
@@ -289,10 +290,16 @@ TEST_F(FileCommandTest, FailureExitFilesStayInTheDirectory)
 
 TEST_F(FileCommandTest, FailureExitFallsBackToHome)
 {
+    // A directory takes no "_" file for a buffer when every name it
+    // could have there is taken by something that is not one.
+    auto block = [](const std::string& place, const std::string& name) {
+        for (const char* suffix : {"", ".1", ".2", ".3", ".4", ".5", ".6", ".7", ".8", ".9"})
+            ASSERT_EQ(mkdir((place + name + suffix).c_str(), 0755), 0);
+    };
     Load({"saved"});
     buffer_list = &buffer;
     SetModified(&buffer);
-    ASSERT_EQ(mkdir("_test", 0755), 0);  // the current directory cannot take "_test"
+    block("", "_test");  // the current directory cannot take "_test"
     ASSERT_EQ(mkdir("home", 0755), 0);
     std::string home = (directory.path / "home").string();
     setenv("HOME", home.c_str(), 1);
@@ -302,8 +309,19 @@ TEST_F(FileCommandTest, FailureExitFallsBackToHome)
     EXPECT_EQ(std::string(message_text), "\"" + home + "/_test\" 1 lines 6 characters");
 
     // Nowhere to go: the message says which file could not be made.
-    ASSERT_EQ(mkdir("home/_test2", 0755), 0);
-    ASSERT_EQ(mkdir("_test2", 0755), 0);
+    ASSERT_EQ(mkdir("tmp", 0755), 0);
+    const char* tmpdir = getenv("TMPDIR");
+    std::string previous_tmpdir = tmpdir != nullptr ? tmpdir : "";
+    OnScopeEnd put_back([&] {
+        if (previous_tmpdir.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", previous_tmpdir.c_str(), 1);
+    });
+    setenv("TMPDIR", (directory.path / "tmp").c_str(), 1);
+    block("home/", "_test2");
+    block("", "_test2");
+    block("tmp/", "_test2");
     buffer.name = const_cast<char*>("test2");
     EXPECT_EQ(Answer(WriteModifiedFiles, ""), UnwindError);
     EXPECT_STREQ(message_text, "Couldn't create \"_test2\"");
