@@ -25,6 +25,7 @@
 #include "core/definitions.h"
 #include "display/window.h"
 #include "edit/insert.h"
+#include "files/emergency.h"
 #include "text/line.h"
 #include "text/mark.h"
 #include "text/swap_file.h"
@@ -345,10 +346,11 @@ void ResolveClosedRun()
 }
 
 // The text is again what its file holds, as after a save: the flag goes,
-// and with it any copy kept of the changes since.
+// and with it the auto-save copy of the changes since.
 void ReturnToSavedText(Buffer* buffer)
 {
     SetUnmodified(buffer);
+    DiscardAutoSave(buffer);
 }
 
 // A key that typed onto the line numbered number left the point on it.

@@ -9,6 +9,7 @@
 
 #include "core/keys.h"
 #include "edit/undo.h"
+#include "files/emergency.h"
 #include "tests/unit/core_test_keys.h"
 
 namespace {
@@ -239,6 +240,19 @@ TEST_F(Undoing, TheSavedTextIsKnownAgainThroughUndoAndRedo)
     Do(Undo, Ctrl('_'));
     EXPECT_EQ(Text(), "xabc");
     EXPECT_EQ(buffer.modified, 0);
+}
+
+TEST_F(Undoing, BackToTheSavedTextTheAutoSaveCopyGoes)
+{
+    Start({"abc"});
+    buffer_list = &buffer;
+    TypeKeys("x");
+    AutoSaveBuffers(nullptr);
+    ASSERT_TRUE(std::filesystem::exists("_test"));
+    Do(Undo, Ctrl('_'));
+    EXPECT_EQ(buffer.modified, 0);
+    EXPECT_FALSE(std::filesystem::exists("_test"));
+    buffer_list = nullptr;
 }
 
 }  // namespace
