@@ -12,9 +12,10 @@
 // Units are found, not announced: after each command the command loop
 // compares every buffer the command changed (SetModified tells) with a
 // copy of its line addresses as they stood before, so whatever changes
-// the lines is covered without doing anything for it.  A command that
-// leaves the key loop to make one change out of several commands (a
-// paste typed as keys) brackets them with BeginUndoUnit/EndUndoUnit.
+// the lines is covered without doing anything for it, and everything
+// one command does is one unit.  Several commands that make one change
+// together (a paste that arrives as typed keys) go between
+// BeginUndoUnit and EndUndoUnit.
 
 constexpr int    undo_units_kept = 1000;            // per buffer
 constexpr size_t undo_memory_cap = 16u << 20;       // bytes, all buffers' units together
