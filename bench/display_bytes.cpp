@@ -1,10 +1,9 @@
 // bench/display_bytes.cpp
 // The bytes the redisplay sends to the terminal, with each driver (the
 // H19's and the ANSI one, both at 80 by 25), for the changes an editing
-// session is made of: the first screen of a 2,000-line buffer, one
-// character typed in the middle of a line, one line deleted in the
-// middle of the window, a page down and a jump to the buffer's end; and
-// the time each of those redisplays takes.
+// session is made of (bench/display_scenarios.h), beside the bytes the
+// new visible text needs, which no driver can go below; and the time
+// each of those redisplays takes.
 //
 // The real routines run in-process: the editor is brought up as it
 // starts itself, "Main" is filled with the line and swap-file routines,
@@ -24,6 +23,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "bench/display_scenarios.h"
 
 #include "core/command_loop.h"
 #include "core/commands.h"
@@ -44,28 +46,76 @@
 
 namespace {
 
-constexpr int line_count = 2000;
-
 std::string captured;
 
-struct Figure {
-    size_t bytes;
-    double microseconds;
-};
+// The bytes the new visible text needs, which no driver goes below for
+// the same screen: nothing for a row shown before in any row (a line
+// insertion or deletion brings it); else, for each row, the fewer of its
+// cells that now show another character (a normal blank excepted: a
+// clear makes those without a byte each) and of the characters in the
+// stretch that differs between its common start and end with the row it
+// replaces (a character insertion opens room for just those).
+using Row = std::vector<Cell>;
 
-// One redisplay with the keyboard quiet, its bytes and its time.
-Figure Measure()
+bool Same(const Cell& a, const Cell& b) { return a.ch == b.ch && a.reverse == b.reverse; }
+bool Blank(const Cell& cell) { return cell.ch == ' ' && !cell.reverse; }
+
+std::vector<Row> ScreenCopy()
 {
-    captured.clear();
-    auto start = std::chrono::steady_clock::now();
-    Redisplay();
-    auto end = std::chrono::steady_clock::now();
-    return Figure{captured.size(), std::chrono::duration<double, std::micro>(end - start).count()};
+    std::vector<Row> rows;
+    for (int row = 0; row < screen_lines; row++) {
+        const RowImage& image = screen_image[row];
+        Row cells;
+        for (int column = 0; column < screen_columns; column++)
+            cells.push_back(image.cells + column < image.end ? image.cells[column] : Cell{' ', false});
+        rows.push_back(cells);
+    }
+    return rows;
 }
 
-void Report(const char* driver, const char* what, const Figure& figure)
+bool SameRow(const Row& a, const Row& b)
 {
-    std::printf("%-5s %-34s %7zu bytes %10.1f us\n", driver, what, figure.bytes, figure.microseconds);
+    for (size_t i = 0; i < a.size(); i++)
+        if (!Same(a[i], b[i]))
+            return false;
+    return true;
+}
+
+size_t NewTextBytes(const std::vector<Row>& before, const std::vector<Row>& after)
+{
+    size_t total = 0;
+    for (size_t r = 0; r < after.size(); r++) {
+        const Row& now = after[r];
+        const Row& was = before[r];
+        bool shown = false;
+        for (const Row& old : before)
+            shown = shown || SameRow(now, old);
+        if (shown)
+            continue;
+        size_t in_place = 0;
+        for (size_t i = 0; i < now.size(); i++)
+            if (!Blank(now[i]) && !Same(now[i], was[i]))
+                in_place++;
+        size_t start = 0;
+        while (start < now.size() && Same(now[start], was[start]))
+            start++;
+        size_t end = now.size();
+        while (end > 0 && Blank(now[end - 1]))
+            end--;
+        size_t old_end = was.size();
+        while (old_end > 0 && Blank(was[old_end - 1]))
+            old_end--;
+        while (end > start && old_end > start && Same(now[end - 1], was[old_end - 1])) {
+            end--;
+            old_end--;
+        }
+        size_t inserted = 0;
+        for (size_t i = start; i < end; i++)
+            if (!Blank(now[i]))
+                inserted++;
+        total += in_place < inserted ? in_place : inserted;
+    }
+    return total;
 }
 
 void Run(const char* driver)
@@ -85,49 +135,19 @@ void Run(const char* driver)
     console_capture = &captured;
     StartTerminal(driver, 25, 80);
     BringUpEditor();
-    Buffer* buffer = current_buffer;
 
-    Line* line = buffer->first_line;
-    char text[80];
-    for (int i = 1; i <= line_count; i++) {
-        std::snprintf(text, sizeof text, "%4d: the quick brown fox jumps over the lazy dog %d", i, i * 7);
-        if (i > 1)
-            line = NewLineAfter(buffer, line);
-        SetLineText(line, text);
-    }
-    buffer->last_line = line;
-    MoveToLineStart(buffer->first_line);
-    SetWindowTop(current_window, buffer->first_line);
-    message_text[0] = '\0';
-    message_changed = 0;
-    redraw_mode_lines = 0;
-
-    Report(driver, "first screen of 2,000 lines", Measure());
-
-    // The point in the middle of a line in the middle of the window.
-    MovePointTo(LinesForward(buffer->first_line, 10), 20);
-    Measure();
-    repeat_count = 1;
-    InsertChar('X');
-    Report(driver, "one character typed mid-line", Measure());
-
-    // A whole line killed from the middle of the window: ESC 1 C-K at
-    // the start of row 5.
-    MoveToLineStart(LinesForward(buffer->first_line, 5));
-    Measure();
-    argument_given = 1;
-    repeat_count = 1;
-    KillToEndOfLine();
-    argument_given = 0;
-    Report(driver, "one line killed mid-window", Measure());
-
-    argument_given = 0;
-    repeat_count = 1;
-    NextPage();
-    Report(driver, "page down (next-page)", Measure());
-
-    EndOfFile();
-    Report(driver, "jump to the end of the buffer", Measure());
+    PlayDisplayScenarios(current_buffer, [driver](const char* what) {
+        std::vector<Row> before = ScreenCopy();
+        captured.clear();
+        auto start = std::chrono::steady_clock::now();
+        Redisplay();
+        auto end = std::chrono::steady_clock::now();
+        if (what == nullptr)
+            return;
+        std::printf("%-5s %-31s %6zu bytes (limit %5zu) %8.1f us\n", driver, what, captured.size(),
+                    NewTextBytes(before, ScreenCopy()),
+                    std::chrono::duration<double, std::micro>(end - start).count());
+    });
 
     console_capture = nullptr;
     CloseSwapFile();

@@ -1,11 +1,14 @@
 // bench/files_open.cpp
-// Opening a large text file: a 10 MB and a 100 MB file of ordinary
-// lines are made in a temporary directory; the editor opens each, goes
-// to its end (ESC >) and quits.  Prints the wall time, the CPU time and
-// the peak resident memory of the editor process, and the same for
-// `vim -u NONE` (going to the end with G) when vim is installed, side
-// by side.  Both run in a pseudo-terminal of 80x25, so each does what it
-// does at a terminal.  Never fails: what cannot be measured is said.
+// Opening a large text file: a 10 MB, a 100 MB and a 1 GB file of
+// ordinary lines are made in a temporary directory; the editor opens
+// each, goes to its end (ESC >) and quits.  Prints the wall time, the
+// CPU time and the peak resident memory of the editor process, and the
+// same for `vim -u NONE` (going to the end with G) when vim is
+// installed, side by side, with the editor's time as a share of vim's.
+// Both run in a pseudo-terminal of 80x25 with TERM=vt100 (with xterm,
+// vim asks the terminal a question and waits for an answer that never
+// comes), so each does what it does at a terminal; the figures are the median of three runs
+// (one for the 1 GB file).  Never fails: what cannot be measured is said.
 //
 // Usage: bench_files_open [path of mirl]   (default: the mirl of this build)
 
@@ -19,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,8 +162,15 @@ void Print(const char* who, const char* file, const Figures& f)
         std::printf("  %-16s %-8s did not finish within %d s\n", who, file, time_limit_seconds);
         return;
     }
-    std::printf("  %-16s %-8s %8.2f s wall %8.2f s cpu %10.1f MB peak  (exit %d)\n", who, file, f.wall, f.cpu,
+    std::printf("  %-16s %-8s %8.3f s wall %8.3f s cpu %10.1f MB peak  (exit %d)\n", who, file, f.wall, f.cpu,
                 double(f.peak_kb) / 1024.0, f.status);
+}
+
+// The run of median wall time.
+Figures Median(std::vector<Figures> all)
+{
+    std::sort(all.begin(), all.end(), [](const Figures& a, const Figures& b) { return a.wall < b.wall; });
+    return all[all.size() / 2];
 }
 
 }  // namespace
@@ -191,12 +202,13 @@ int main(int argc, char** argv)
     const std::string directory = name.data();
     const bool vim = HaveVim();
 
-    std::printf("open a file, go to its end, quit (80x25 pseudo-terminal)\n");
+    std::printf("open a file, go to its end, quit (80x25 pseudo-terminal, TERM=vt100)\n");
     struct Size {
         const char* label;
         long        bytes;
+        int         runs;
     };
-    for (const Size& size : {Size{"10 MB", 10L << 20}, Size{"100 MB", 100L << 20}}) {
+    for (const Size& size : {Size{"10 MB", 10L << 20, 3}, Size{"100 MB", 100L << 20, 3}, Size{"1 GB", 1L << 30, 1}}) {
         std::string file = directory + "/big.txt";
         long lines = 0;
         if (!MakeFile(file, size.bytes, &lines)) {
@@ -205,12 +217,21 @@ int main(int argc, char** argv)
         }
         std::printf("%s, %ld lines:\n", size.label, lines);
         // ESC > to the end; C-X C-C leaves (nothing was changed).
-        Figures mine = Measure({binary, "big.txt"}, directory, "\x1b>\x18\x03", "vt100");
+        std::vector<Figures> runs;
+        for (int run = 0; run < size.runs; run++) {
+            runs.push_back(Measure({binary, "big.txt"}, directory, "\x1b>\x18\x03", "vt100"));
+            std::filesystem::remove(directory + "/mirlswap");
+        }
+        Figures mine = Median(runs);
         Print("mirl", size.label, mine);
-        std::filesystem::remove(directory + "/mirlswap");
         if (vim) {
-            Figures theirs = Measure({"vim", "-u", "NONE", "big.txt"}, directory, "G:q!\r", "vt100");
+            runs.clear();
+            for (int run = 0; run < size.runs; run++)
+                runs.push_back(Measure({"vim", "-u", "NONE", "big.txt"}, directory, "G:q!\r", "vt100"));
+            Figures theirs = Median(runs);
             Print("vim -u NONE", size.label, theirs);
+            if (mine.finished && theirs.finished && theirs.wall > 0)
+                std::printf("  mirl's time is %.2f of vim's\n", mine.wall / theirs.wall);
         }
         std::filesystem::remove(file);
     }

@@ -6,6 +6,8 @@
 // moved is moved with them.
 #include "display/line_moves.h"
 
+#include <vector>
+
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
@@ -22,12 +24,62 @@ int FirstMatchingRow(int row)
     return screen_lines - 1;
 }
 
+// About the bytes that bring a row from what the console shows to text:
+// each cell that changes, and a motion for each stretch of them.  A
+// blank where the console shows one costs nothing, and a row's tail of
+// blanks one clear.
+int RowBytes(int row, const char* text, bool blank_before)
+{
+    const RowImage& image = screen_image[row];
+    int bytes = 0;
+    int stretch_end = -8;
+    bool text_ended = false;
+    for (int column = 0; column < screen_columns; column++) {
+        text_ended = text_ended || text[column] == '\0';
+        char wanted = text_ended ? ' ' : text[column];
+        const Cell* cell = image.cells + column;
+        char shown = blank_before || cell >= image.end ? ' ' : cell->ch;
+        bool reverse = !blank_before && cell < image.end && cell->reverse;
+        if (wanted == shown && !reverse)
+            continue;
+        if (text_ended)
+            return bytes + 3;  // the rest is cleared
+        if (column > stretch_end + 3)
+            bytes += 5;
+        bytes++;
+        stretch_end = column;
+    }
+    return bytes;
+}
+
+// Whether moving count rows of the band from row to band_end - 1 (down
+// when inserting, up when deleting) costs fewer bytes than writing its
+// rows where they are.  A band with a mode line in it is always moved.
+bool MoveSavesBytes(int row, int count, int band_end, bool inserting)
+{
+    std::vector<char> text(static_cast<size_t>(screen_columns) + 1);
+    int in_place = 0;
+    int moved = 14;  // the motions and the two line sequences
+    for (int r = row; r < band_end; r++) {
+        if (!WantedRowText(r, text.data()))
+            return true;
+        in_place += RowBytes(r, text.data(), false);
+        bool brought = inserting ? r >= row + count : r < band_end - count;
+        if (!brought)
+            moved += RowBytes(r, text.data(), true);
+    }
+    return moved < in_place;
+}
+
 // The rows from row on have moved down by count; false, with nothing
-// sent, when fewer than two rows of the band would keep their text.
+// sent, when fewer than two rows of the band would keep their text, or
+// when the terminal's moves are weighed and this one saves nothing.
 bool InsertRowsAt(int row, int count)
 {
     int band_end = FirstMatchingRow(row + count);
     if (count == 0 || band_end - 1 - row <= count)
+        return false;
+    if (weigh_line_moves && !MoveSavesBytes(row, count, band_end, true))
         return false;
     ScreenInsertLines(count, row, band_end - 1);
     for (int r = band_end - 1; r >= row + count; r--)
@@ -42,6 +94,8 @@ bool DeleteRowsAt(int row, int count)
 {
     int band_end = FirstMatchingRow(row + count);
     if (count == 0 || band_end - 1 - row <= count)
+        return false;
+    if (weigh_line_moves && !MoveSavesBytes(row, count, band_end, false))
         return false;
     ScreenDeleteLines(count, row, band_end - 1);
     for (int r = row; r <= band_end - 1 - count; r++)

@@ -286,6 +286,32 @@ void CommitRow(int row)
     physical_rows[row] = desired_rows[row];
 }
 
+bool WantedRowText(int row, char* cells)
+{
+    const RowState& desired = desired_rows[row];
+    if (desired.flags == RowModeLine)
+        return false;
+    if (desired.line == nullptr) {
+        cells[0] = '\0';
+        return true;
+    }
+    Line* line = const_cast<Line*>(static_cast<const Line*>(desired.line));
+    // The number takes 8 columns in front of a line of up to 511.
+    char source[number_width + line_buffer_size + 8];
+    char scratch[line_buffer_size];
+    int  at = 0;
+    if (desired.window != nullptr && desired.window->numbered)
+        at = Format(source, sizeof source, "%6d  ", static_cast<int>(desired.number));
+    const char* text = LineText(line, scratch);
+    size_t length = std::strlen(text);
+    if (length > sizeof source - 1 - static_cast<size_t>(at))
+        length = sizeof source - 1 - static_cast<size_t>(at);
+    std::memcpy(source + at, text, length);
+    source[static_cast<size_t>(at) + length] = '\0';
+    FormatRow(desired.shift, source, cells);
+    return true;
+}
+
 void UpdateLine(Window* window, int row)
 {
     RowState& desired = desired_rows[row];
@@ -308,21 +334,8 @@ void UpdateLine(Window* window, int row)
     desired.flags &= static_cast<uint16_t>(~RowChanged);
     SetOutputPosition(row, 0);
 
-    // The number takes 8 columns in front of a line of up to 511.
-    char source[number_width + line_buffer_size + 8];
-    char scratch[line_buffer_size];
-    int  at = 0;
-    if (window->numbered)
-        at = Format(source, sizeof source, "%6d  ", static_cast<int>(desired.number));
-    const char* text = LineText(line, scratch);
-    size_t length = std::strlen(text);
-    if (length > sizeof source - 1 - static_cast<size_t>(at))
-        length = sizeof source - 1 - static_cast<size_t>(at);
-    std::memcpy(source + at, text, length);
-    source[static_cast<size_t>(at) + length] = '\0';
-
     std::vector<char> cells(static_cast<size_t>(screen_columns) + 1);
-    FormatRow(desired.shift, source, cells.data());
+    WantedRowText(row, cells.data());
     if (!UpdateRowChars(cells.data(), row, 0)) {
         physical_rows[row] = desired;
         return;

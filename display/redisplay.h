@@ -82,3 +82,6 @@ int  ColumnOfIndex(Line* line, int index);
 // NUL, "!" in the last cell when the source goes on.  row holds
 // screen_columns + 1 bytes.
 void FormatRow(int shift, const char* source, char* row);
+// The row text a text row of desired_rows wants, as FormatRow makes it
+// (an empty row's is empty); false for a mode line.
+bool WantedRowText(int row, char* cells);

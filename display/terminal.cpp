@@ -19,6 +19,7 @@ TerminalOps terminal_ops;
 int screen_lines;
 int screen_columns;
 int can_move_lines;
+int weigh_line_moves;
 int can_edit_chars;
 int can_insert_chars;
 int bell_pending;
@@ -45,6 +46,7 @@ void ResetTerminalState()
     screen_lines = 0;
     screen_columns = 0;
     can_move_lines = 0;
+    weigh_line_moves = 0;
     can_edit_chars = 0;
     can_insert_chars = 0;
     bell_pending = 0;
@@ -98,6 +100,7 @@ bool StartTerminal(const char* type, int lines, int columns)
     can_move_lines = 1;
     can_edit_chars = 1;
     can_insert_chars = 1;
+    weigh_line_moves = chosen_driver == &ansi_terminal_ops ? 1 : 0;
     // The ANSI driver sets its scrolling region from the screen height
     // while it initializes, so the height is known before that.
     screen_lines = chosen_lines;

@@ -25,6 +25,10 @@ extern TerminalOps terminal_ops;
 extern int screen_lines;
 extern int screen_columns;
 extern int can_move_lines;
+// A line move is made only when it costs fewer bytes than writing the
+// rows of its band where they are (the ANSI driver); else whenever it
+// keeps two rows of the band (the H19, whose bytes are fixed).
+extern int weigh_line_moves;
 extern int can_edit_chars;
 extern int can_insert_chars;
 extern int bell_pending;

@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "display/format.h"
+#include "display/screen.h"
 
 namespace {
 
@@ -60,30 +61,86 @@ bool InRegion(int row)
     return row < screen_lines - 1;
 }
 
+// The cells of a row from one column up to another, as the console
+// already shows them, or -1 when any of them is in reverse video (the
+// motion is made in normal video) or there are more than fit.  Writing
+// them again moves the cursor over them in fewer bytes than a motion
+// when there are only a few: one blank skipped between two words costs
+// one byte this way and three as "CSI C".  Every caller of a motion has
+// already sent the cells it passes over, or left them as they were.
+int CellsShown(char* text, int row, int from, int to, int room)
+{
+    if (to - from > room || row < 0 || row >= screen_lines || screen_image == nullptr)
+        return -1;
+    const RowImage& image = screen_image[row];
+    int length = 0;
+    for (int column = from; column < to; column++) {
+        const Cell* cell = image.cells + column;
+        if (cell >= image.end) {
+            text[length++] = ' ';
+            continue;
+        }
+        if (cell->reverse)
+            return -1;
+        text[length++] = cell->ch;
+    }
+    return length;
+}
+
+// The shortest way along a row from the cursor's column to column, into
+// text: nothing, backspaces, "CSI n C" or "CSI n D", the cells written
+// again, a carriage return and what follows it, or "CSI n G"; of two
+// as short, the one named first.
+int ColumnMotion(char* text, int row, int from, int column)
+{
+    if (column == from)
+        return 0;
+    char best[24];
+    int  best_length = int(sizeof best);
+    char candidate[24];
+    auto offer = [&](int count) {
+        if (count >= 0 && count < best_length) {
+            std::memcpy(best, candidate, static_cast<size_t>(count));
+            best_length = count;
+        }
+    };
+    if (column > from) {
+        offer(CountedSequence(candidate, column - from, 'C'));
+        offer(CellsShown(candidate, row, from, column, best_length - 1));
+    } else {
+        if (from - column < best_length) {
+            for (int i = 0; i < from - column; i++)
+                candidate[i] = '\b';
+            offer(from - column);
+        }
+        offer(CountedSequence(candidate, from - column, 'D'));
+    }
+    candidate[0] = '\r';
+    if (column == 0) {
+        offer(1);
+    } else {
+        int shown = CellsShown(candidate + 1, row, 0, column, best_length - 2);
+        offer(shown < 0 ? -1 : shown + 1);
+        offer(CountedSequence(candidate + 1, column, 'C') + 1);
+    }
+    offer(Format(candidate, sizeof candidate, "\033[%dG", column + 1));
+    std::memcpy(text, best, static_cast<size_t>(best_length));
+    return best_length;
+}
+
 int RelativeMotion(char* text, int row, int column)
 {
     int length = 0;
     int rows = row - term_state.row;
-    if (rows != 0)
+    // A line feed moves straight down, one byte a row, as long as it
+    // cannot reach the scrolling region's bottom, where it would scroll.
+    if (rows > 0 && rows <= 3 && row < screen_lines - 1) {
+        for (int i = 0; i < rows; i++)
+            text[length++] = '\n';
+    } else if (rows != 0) {
         length += CountedSequence(text, rows < 0 ? -rows : rows, rows < 0 ? 'A' : 'B');
-    int columns = column - term_state.column;
-    if (columns == 0)
-        return length;
-    if (column == 0) {
-        text[length++] = '\r';
-    } else if (columns < 0) {
-        char sequence[16];
-        int  sequence_length = CountedSequence(sequence, -columns, 'D');
-        if (-columns <= sequence_length) {
-            for (int i = 0; i < -columns; i++)
-                text[length++] = '\b';
-        } else {
-            std::memcpy(text + length, sequence, static_cast<size_t>(sequence_length));
-            length += sequence_length;
-        }
-    } else {
-        length += CountedSequence(text + length, columns, 'C');
     }
+    length += ColumnMotion(text + length, row, term_state.column, column);
     text[length] = '\0';
     return length;
 }
@@ -121,8 +178,8 @@ void AnsiClearScreen()
 void AnsiInitialize()
 {
     // Alternate screen, plain video, replace mode, then the scrolling
-    // region (which also homes the cursor) and a clear.
-    TermPrintf("\033[?1049h\033[m\033[4l\033[1;%dr\033[H\033[2J", screen_lines - 1);
+    // region, which also homes the cursor, and a clear.
+    TermPrintf("\033[?1049h\033[m\033[4l\033[1;%dr", screen_lines - 1);
     term_state.row = 0;
     term_state.column = 0;
     term_state.standout_shown = 0;

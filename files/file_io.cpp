@@ -39,7 +39,10 @@ bool    file_text_changed;
 
 namespace {
 
-constexpr int file_buffer_size = 512;  // what a write hands the file at a time
+// What a write hands the file at a time: a system call per 512 bytes
+// made saving a large file take several times as long as reading it.
+constexpr int file_write_size = 256 * 1024;
+constexpr int first_line_scan_size = 512;  // the look for the first line end
 // Reading takes the file in chunks of this size instead: a 512-byte
 // read costs a system call per 512 bytes, which was half the time of
 // opening a large file.  The buffer stays bounded, and a line end or a
@@ -63,6 +66,7 @@ struct ReadingState {
     int          left = 0;   // bytes of read_area not yet taken
     bool         ended = false;
     bool         crlf = false;  // a DOS file: CR LF a line end, ^Z its end
+    bool         nul_in_area = false;  // whether read_area holds a NUL at all
     Buffer*      into = nullptr;  // the buffer a loss is noted in
     FileIdentity identity = no_file_identity;
 };
@@ -82,7 +86,11 @@ struct WritingState {
 ReadingState reading;
 WritingState writing;
 char         read_area[file_read_size];
-char         write_area[file_buffer_size];
+char         write_area[file_write_size];
+
+// The length of the text the last ReadFileLine gave, so that storing it
+// needs no scan of its own.
+int read_line_length;
 
 // Whether the last InsertFileLines got to the end of what it read: an
 // abort before that leaves the file not read whole.
@@ -134,7 +142,7 @@ void NoteIncomplete()
 // The kind of a file is its first line end's: CR LF makes it a DOS file.
 bool FirstLineEndsInCrLf(int handle)
 {
-    char block[file_buffer_size];
+    char block[first_line_scan_size];
     char previous = 0;
     for (long long offset = 0; offset < crlf_scan_limit;) {
         long got = FileReadAt(handle, block, sizeof block, offset);
@@ -163,6 +171,9 @@ bool Refill()
     }
     reading.next = 0;
     reading.left = int(got);
+    // One look over the whole chunk spares a look over every line of it:
+    // a NUL is rare, and a line is short beside the chunk.
+    reading.nul_in_area = std::memchr(read_area, '\0', size_t(got)) != nullptr;
     return true;
 }
 
@@ -176,7 +187,8 @@ size_t OrdinaryRun(const char* text, size_t count)
             run = size_t(static_cast<const char*>(found) - text);
     };
     Before('\n');
-    Before('\0');
+    if (reading.nul_in_area)
+        Before('\0');
     if (reading.crlf) {
         Before('\r');
         Before(ctrl_z);
@@ -215,13 +227,13 @@ void FlushFileBuffer()
 void PutBytes(const char* bytes, size_t count)
 {
     while (count > 0) {
-        size_t room = size_t(file_buffer_size - writing.held);
+        size_t room = size_t(file_write_size - writing.held);
         size_t part = count < room ? count : room;
         std::memcpy(write_area + writing.held, bytes, part);
         writing.held += int(part);
         bytes += part;
         count -= part;
-        if (writing.held == file_buffer_size)
+        if (writing.held == file_write_size)
             FlushFileBuffer();
     }
 }
@@ -330,6 +342,7 @@ bool OpenFileForReading(const char* file_name)
 int ReadFileLine(char* target)
 {
     int stored = 0;
+    read_line_length = 0;
     for (;;) {
         // Bytes that need no thought go across in one copy; the byte
         // that ends the run (a line end, a NUL, a CR or ^Z of a DOS
@@ -352,6 +365,7 @@ int ReadFileLine(char* target)
             if (ch == ctrl_z && PeekByte() >= 0)
                 NoteIncomplete();
             target[stored] = '\0';
+            read_line_length = stored;
             CloseFileHandle();
             return -1;
         }
@@ -363,6 +377,7 @@ int ReadFileLine(char* target)
             ch = NextByte();
         if (stored == line_buffer_size - 1) {
             target[stored] = '\0';
+            read_line_length = stored;
             NoteIncomplete();
             Message("Line to long...");
             Redisplay();
@@ -372,6 +387,7 @@ int ReadFileLine(char* target)
         file_chars++;
         if (ch == '\n') {
             target[stored] = '\0';
+            read_line_length = stored;
             return 0;
         }
         target[stored++] = char(ch);
@@ -435,6 +451,44 @@ Line* AddLineAfter(Buffer* buffer, Line* after, const char* text)
     Line* line = NewLineAfter(buffer, after);
     line->text_address = address;
     return line;
+}
+
+Line* AddStoredLineAfter(Buffer* buffer, Line* after, const char* text, int length)
+{
+    SwapAddress address = StoreTextOfLength(text, size_t(length));
+    Line* line = NewLineAfter(buffer, after);
+    line->text_address = address;
+    return line;
+}
+
+// A line just read, whose length ReadFileLine noted.
+Line* AddReadLineAfter(Buffer* buffer, Line* after, const char* text)
+{
+    return AddStoredLineAfter(buffer, after, text, read_line_length);
+}
+
+// The next line when the chunk read holds all of it with its line feed
+// and nothing in it needs a thought (no NUL in the chunk, not a DOS
+// file, short enough for a line): its text is stored from the chunk
+// itself, without the copy ReadFileLine makes.  False, with nothing
+// taken, for every other line, which ReadFileLine then reads.
+bool TakeWholeLine(const char** text, int* length)
+{
+    if (reading.left == 0 || reading.nul_in_area || reading.crlf)
+        return false;
+    const char* start = read_area + reading.next;
+    const void* feed = std::memchr(start, '\n', size_t(reading.left));
+    if (feed == nullptr)
+        return false;
+    int count = int(static_cast<const char*>(feed) - start);
+    if (count >= line_buffer_size - 1)
+        return false;
+    *text = start;
+    *length = count;
+    reading.next += count + 1;
+    reading.left -= count + 1;
+    file_chars += count + 1;
+    return true;
 }
 
 }  // namespace
@@ -510,10 +564,17 @@ void InsertFileLines(const char* file_name)
     if (result == 0) {
         Line* line = start;
         do {
+            const char* whole = nullptr;
+            int         whole_length = 0;
+            if (TakeWholeLine(&whole, &whole_length)) {
+                file_lines++;
+                line = AddStoredLineAfter(buffer, line, whole, whole_length);
+                continue;
+            }
             result = ReadFileLine(area);
             file_lines++;
             if (result == 0)
-                line = AddLineAfter(buffer, line, area);
+                line = AddReadLineAfter(buffer, line, area);
         } while (result == 0);
         int end_index = int(std::strlen(area));
         if (end_index > 0) {

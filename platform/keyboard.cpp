@@ -26,6 +26,16 @@ termios saved_modes;
 volatile sig_atomic_t raw_mode_set = 0;
 long bytes_read = 0;
 
+// Bytes taken from standard input and not yet given out.  A paste or a
+// burst of typeahead arrives thousands of bytes at a time; taking them
+// in one read, and answering "is a key waiting" from here first, spares
+// the two system calls per key that would otherwise cost more than
+// everything the editor does with the key.
+constexpr int held_size = 4096;
+unsigned char held[held_size];
+int held_next;
+int held_end;
+
 // Test hook for the end-to-end runner: when MIRL_IDLE_FD names an open
 // descriptor, every time the keyboard is about to wait because no byte
 // is there, the output is flushed and the number of input bytes read so
@@ -113,6 +123,8 @@ void (*keyboard_resume_routine)();
 void ResetKeyboardHooks()
 {
     keyboard_resume_routine = nullptr;
+    held_next = 0;
+    held_end = 0;
 }
 
 void KeyboardOpen()
@@ -135,6 +147,8 @@ void KeyboardRestore()
 
 bool KeyWaiting()
 {
+    if (held_next < held_end)
+        return true;
     pollfd wait = {STDIN_FILENO, POLLIN, 0};
     // A hang-up or an end of input counts as waiting: the read that
     // follows reports it at once instead of the editor blocking.
@@ -143,6 +157,8 @@ bool KeyWaiting()
 
 bool KeyWaitingWithin(int milliseconds)
 {
+    if (held_next < held_end)
+        return true;
     timespec start = {};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
@@ -167,6 +183,16 @@ bool KeyWaitingWithin(int milliseconds)
 
 int KeyboardReadByte()
 {
+    if (held_next < held_end) {
+        // A byte already taken is given out as one just read would be:
+        // not after a termination request, and not before the repaint
+        // a resume asks for.
+        if (TerminationRequested())
+            return -1;
+        TakeResume();
+        bytes_read++;
+        return held[held_next++];
+    }
     if (!KeyWaiting()) {
         ConsoleFlush();
         ReportIdle();
@@ -191,11 +217,12 @@ int KeyboardReadByte()
             }
             continue;  // the loop top sees the request
         }
-        unsigned char byte;
-        ssize_t got = read(STDIN_FILENO, &byte, 1);
-        if (got == 1) {
+        ssize_t got = read(STDIN_FILENO, held, sizeof held);
+        if (got > 0) {
+            held_next = 1;
+            held_end = int(got);
             bytes_read++;
-            return byte;
+            return held[0];
         }
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;

@@ -23,4 +23,4 @@ long KeyboardBytesRead();
 // Run by the key wait after the process was stopped from outside and
 // resumed: whatever the shell wrote is still on the screen.
 extern void (*keyboard_resume_routine)();
-void ResetKeyboardHooks();  // no resume routine
+void ResetKeyboardHooks();  // no resume routine, no bytes held from an earlier input

@@ -230,6 +230,71 @@ long ReadAt(int handle, long long position, char* buffer, size_t count)
     return static_cast<long>(done);
 }
 
+// Reads that continue the one before them are served from a window
+// read ahead of them: saving or searching a large buffer reads its
+// blocks in order, and a 512-byte read each was most of the time of
+// saving.  The window never holds a byte newer in memory than in the
+// file: it stops where the held writes start, and a write over any of
+// its bytes drops it.
+constexpr size_t ahead_limit = 64 * 1024;
+
+char      ahead[ahead_limit];
+size_t    ahead_count = 0;      // bytes of the window, from ahead_start on
+long long ahead_start = 0;
+long long last_read_end = -1;   // where the last read ended; -1 for none
+int       ahead_handle = -1;
+
+void ForgetAhead()
+{
+    ahead_count = 0;
+    last_read_end = -1;
+    ahead_handle = -1;
+}
+
+void DropAheadOver(int handle, long long position, size_t count)
+{
+    long long end = position + static_cast<long long>(count);
+    if (handle == ahead_handle && position < ahead_start + static_cast<long long>(ahead_count) && end > ahead_start)
+        ahead_count = 0;
+}
+
+// A read of the file itself, through the window when it continues the
+// last one.
+long ReadThroughWindow(int handle, long long position, char* buffer, size_t count)
+{
+    long long end = position + static_cast<long long>(count);
+    if (handle == ahead_handle && position >= ahead_start &&
+        end <= ahead_start + static_cast<long long>(ahead_count)) {
+        std::memcpy(buffer, ahead + (position - ahead_start), count);
+        last_read_end = end;
+        return static_cast<long>(count);
+    }
+    bool in_order = handle == ahead_handle && position == last_read_end;
+    if (handle != ahead_handle) {
+        ForgetAhead();
+        ahead_handle = handle;
+    }
+    long long window_end = position + static_cast<long long>(ahead_limit);
+    if (handle == held_handle && held_count > 0 && held_start >= end && held_start < window_end)
+        window_end = held_start;
+    if (!in_order || count > ahead_limit || window_end < end) {
+        long done = ReadAt(handle, position, buffer, count);
+        last_read_end = done == static_cast<long>(count) ? end : -1;
+        return done;
+    }
+    ahead_count = 0;
+    long got = ReadAt(handle, position, ahead, static_cast<size_t>(window_end - position));
+    if (got < static_cast<long>(count)) {
+        last_read_end = -1;
+        return ReadAt(handle, position, buffer, count);
+    }
+    ahead_start = position;
+    ahead_count = static_cast<size_t>(got);
+    std::memcpy(buffer, ahead, count);
+    last_read_end = end;
+    return static_cast<long>(count);
+}
+
 // The file has no room left (a full disk, a quota) or its device
 // fails: every byte of it goes to a private file on another device,
 // which takes the old one's descriptor, so nothing above notices; the
@@ -317,6 +382,8 @@ int SwapFileOpen(const char* preferred_name, std::string* chosen_name)
     }
     if (fd == held_handle)
         ForgetHeld();  // a descriptor number used again: what was held is not this file's
+    if (fd == ahead_handle)
+        ForgetAhead();
     RememberPath(fd, chosen);
     // Any way out through exit() removes the file too, not only the
     // editor's own exit routine.
@@ -334,6 +401,8 @@ void SwapFileClose(int handle)
         FlushHeld();
     if (handle == held_handle)
         ForgetHeld();
+    if (handle == ahead_handle)
+        ForgetAhead();
     if (handle >= 0)
         close(handle);
 }
@@ -364,11 +433,12 @@ long SwapFileRead(int handle, long long position, char* buffer, size_t count)
         if (position < held_end && end > held_start && !FlushHeld())
             return -1;
     }
-    return ReadAt(handle, position, buffer, count);
+    return ReadThroughWindow(handle, position, buffer, count);
 }
 
 long SwapFileWrite(int handle, long long position, const char* buffer, size_t count)
 {
+    DropAheadOver(handle, position, count);
     if (handle != held_handle) {
         FlushHeld();
         ForgetHeld();

@@ -190,6 +190,11 @@ SwapAddress StoreText(const char* text)
     size_t length = strnlen(text, line_buffer_size - 1);
     if (const void* newline = std::memchr(text, '\n', length))
         length = size_t(static_cast<const char*>(newline) - text);
+    return StoreTextOfLength(text, length);
+}
+
+SwapAddress StoreTextOfLength(const char* text, size_t length)
+{
     int consumed = int(length) + 1;  // the NUL or newline that ends it included
 
     SwapAddress start = swap_next;

@@ -23,4 +23,8 @@ char*       SwapBlockPointer(SwapAddress address, bool for_writing);
 void        TransferBlock(long block, char* buffer, bool writing);
 char*       ReadText(SwapAddress address, char* target);
 SwapAddress StoreText(const char* text);
+// The same for a caller that already knows the text's length and that it
+// holds no line end and fits line_buffer_size: a file being read, whose
+// every line would otherwise be scanned twice more on its way in.
+SwapAddress StoreTextOfLength(const char* text, size_t length);
 void        SetLineText(Line* line, const char* text);

@@ -204,7 +204,8 @@ TEST(AnsiModel, WhatARealTerminalWouldGetWrongIsAFault)
         std::string bytes;
         std::string fault;
     } cases[] = {
-        {"\n", "line feed at (0,0)"},
+        {"\x1b[1;9r\x1b[9H\n", "line feed at the region's bottom at (8,0)"},
+        {"\x1b[1;9r\x1b[10H\n", "line feed at the region's bottom at (9,0)"},
         {"\x1b[1;40Hxy", "write past the last column at (0,40)"},
         {"\x1b[4h", "insert mode at (0,0)"},
         {"\x1bZ", "ESC without [ at (0,0)"},

@@ -423,6 +423,9 @@ void AnsiControl(TerminalScreen& s, const Sequence& q)
     case 'D':
         s.column = std::max(s.column - n(0), 0);
         break;
+    case 'G':
+        s.column = std::min(n(0), s.columns) - 1;
+        break;
     case 'J':
         for (int r = 0; r < s.rows; r++)
             BlankRow(s, r);
@@ -499,9 +502,12 @@ void AnsiFeed(TerminalScreen& s, std::string_view bytes)
             s.column = 0;
             break;
         case '\n':
-            // The driver moves by addresses; a line feed would scroll
-            // the region at its bottom.
-            Fault(s, "line feed");
+            // The driver moves down by line feeds only above the
+            // region's bottom, where one would scroll the region.
+            if (s.row == s.bottom || s.row >= s.rows - 1)
+                Fault(s, "line feed at the region's bottom");
+            else
+                s.row++;
             break;
         case escape:
             s.pending = ch;

@@ -6,11 +6,15 @@
 
 #include <fcntl.h>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -58,6 +62,48 @@ TEST(PlatformKeyboard, BytesArriveWholeAndTheEndIsReported)
     input.CloseOtherEnd();
     EXPECT_TRUE(KeyWaiting());  // the end is there to be read at once
     EXPECT_EQ(KeyboardReadByte(), -1);
+}
+
+// A burst is taken from the system in one read: once the first byte is
+// read, the rest is already held, so it is waiting, for the timed wait
+// too, and comes out in order even when the descriptor it came from has
+// nothing more.
+TEST(PlatformKeyboard, ABurstIsTakenInOneRead)
+{
+    std::string burst;
+    for (int i = 0; i < 3000; i++)
+        burst.push_back(char('a' + i % 26));
+    Replaced input(STDIN_FILENO, true);
+    ASSERT_EQ(write(input.other_end, burst.data(), burst.size()), ssize_t(burst.size()));
+    EXPECT_EQ(KeyboardReadByte(), 'a');
+    {
+        Replaced quiet(STDIN_FILENO, true);
+        EXPECT_TRUE(KeyWaitingWithin(5000));  // at once: the bytes are held
+        std::string rest;
+        while (KeyWaiting())
+            rest.push_back(char(KeyboardReadByte()));
+        EXPECT_EQ(rest, burst.substr(1));
+    }
+    EXPECT_FALSE(KeyWaiting());
+}
+
+// Bytes taken in bulk are not typed once a termination is requested:
+// the next read reports the end, as it would with the bytes unread.
+TEST(PlatformKeyboardDeathTest, HeldBytesStopAtATerminationRequest)
+{
+    EXPECT_EXIT(
+        {
+            Replaced input(STDIN_FILENO, true);
+            if (write(input.other_end, "abcdef", 6) != 6)
+                std::exit(2);
+            int first = KeyboardReadByte();
+            InstallSignalHandlers(nullptr);
+            raise(SIGTERM);
+            int next = KeyboardReadByte();
+            std::fprintf(stderr, "first %c next %d\n", first, next);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "first a next -1\n$");
 }
 
 TEST(PlatformConsole, OutputWaitsForTheFlush)

@@ -233,7 +233,7 @@ TEST_F(ScreenTest, AnsiScreenTakesTheTerminalsSize)
     MoveTo(0, 0);
     bytes.clear();
     ScreenDeleteLines(1, 2, 10);
-    EXPECT_EQ(bytes, "\033[3H" "\033[M" "\033[8B" "\033[L");
+    EXPECT_EQ(bytes, "\n\n" "\033[M" "\033[8B" "\033[L");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "display/screen.h"
 #include "display/terminal_driver.h"
 #include "platform/console.h"
 
@@ -227,7 +228,7 @@ TEST_F(TerminalTest, AnsiInitializesOnTheAlternateScreenWithARegionOverTheWindow
     console_capture = &bytes;
     ASSERT_TRUE(StartTerminal("xterm", 30, 100));
     EXPECT_EQ(screen_lines, 30);
-    EXPECT_EQ(bytes, "\033[?1049h\033[m\033[4l\033[1;29r\033[H\033[2J" "\033[2J");
+    EXPECT_EQ(bytes, "\033[?1049h\033[m\033[4l\033[1;29r" "\033[2J");
 
     bytes.clear();
     TermReset();
@@ -237,19 +238,23 @@ TEST_F(TerminalTest, AnsiInitializesOnTheAlternateScreenWithARegionOverTheWindow
 TEST_F(TerminalTest, AnsiMotionPicksTheShortestSequence)
 {
     Open("xterm", 25, 80);
+    ScreenInit();  // a blank image: the cells passed over may be written again
     const MotionCase cases[] = {
         MOTION(5, 10, 5, 9, "\b"),
         MOTION(5, 10, 5, 7, "\b\b\b"),
         MOTION(5, 10, 5, 6, "\b\b\b\b"),
         MOTION(5, 40, 5, 20, "\033[20D"),
-        MOTION(5, 10, 5, 11, "\033[C"),
+        MOTION(5, 10, 5, 11, " "),  // the blank the console shows there, written again
+        MOTION(5, 10, 5, 13, "   "),
         MOTION(5, 10, 5, 30, "\033[20C"),
         MOTION(5, 10, 5, 0, "\r"),
         MOTION(5, 10, 4, 10, "\033[A"),
-        MOTION(5, 10, 6, 10, "\033[B"),
+        MOTION(5, 10, 6, 10, "\n"),
+        MOTION(5, 10, 8, 10, "\n\n\n"),
         MOTION(5, 10, 9, 10, "\033[4B"),
-        MOTION(5, 10, 6, 9, "\033[B\b"),
-        MOTION(5, 10, 6, 0, "\033[7H"),
+        MOTION(5, 10, 6, 9, "\n\b"),
+        MOTION(5, 10, 6, 0, "\n\r"),
+        MOTION(5, 79, 5, 5, "\033[6G"),
         MOTION(5, 10, 20, 50, "\033[21;51H"),
         MOTION(3, 4, 0, 0, "\033[H"),
         MOTION(3, 4, 7, 0, "\033[8H"),
@@ -265,6 +270,15 @@ TEST_F(TerminalTest, AnsiMotionPicksTheShortestSequence)
     for (const MotionCase& c : cases)
         EXPECT_EQ(Motion(c.from_row, c.from_column, c.row, c.column), std::string(c.expected, c.length))
             << "from (" << c.from_row << "," << c.from_column << ") to (" << c.row << "," << c.column << ")";
+
+    // Cells are written again as the image holds them, and never when
+    // one of them is in reverse video: the motion is made in normal video.
+    screen_image[5].cells[11] = Cell{'a', false};
+    screen_image[5].end = screen_image[5].cells + 12;
+    EXPECT_EQ(Motion(5, 10, 5, 12), " a");
+    EXPECT_EQ(Motion(6, 10, 5, 12), "\033[A a");
+    screen_image[5].cells[11].reverse = true;
+    EXPECT_EQ(Motion(5, 10, 5, 12), "\033[2C");
 }
 
 TEST_F(TerminalTest, AnsiOperations)

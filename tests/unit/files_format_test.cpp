@@ -52,6 +52,11 @@ TEST_F(FileTest, ReadAndWriteBack)
          std::string(509, 'n') + "b\nv\n", 2, 513, std::string(509, 'n') + "b\nv\n"},
         {"a line of 510 is whole", std::string(510, 'w') + "\nv\n", std::string(510, 'w') + "\nv\n", 2, 513,
          std::string(510, 'w') + "\nv\n"},
+        // The same limits for a line after the first, inside one read.
+        {"a later line of 511 is too long", "a\n" + std::string(511, 'w') + "\nv\n", "a\n" + std::string(511, 'w'), 1,
+         513, "a\n" + std::string(511, 'w') + "\n"},
+        {"a later line of 510 is whole", "a\n" + std::string(510, 'w') + "\nv\n", "a\n" + std::string(510, 'w') + "\nv\n",
+         3, 515, "a\n" + std::string(510, 'w') + "\nv\n"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);

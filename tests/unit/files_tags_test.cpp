@@ -357,8 +357,7 @@ TEST_F(TagsTest, CtagsOverOurOwnSources)
         {"ModifiedMark", "display/message.cpp", "const char* ModifiedMark(Buffer* buffer)"},
         {"FileHandleGuard", "files/file_io.h", "struct FileHandleGuard {"},
         {"line_buffer", "text/line.cpp", "char       line_buffer[line_buffer_size];"},
-        {"file_buffer_size", "files/file_io.cpp",
-         "constexpr int file_buffer_size = 512;  // what a write hands the file at a time"},
+        {"file_write_size", "files/file_io.cpp", "constexpr int file_write_size = 256 * 1024;"},
     };
     for (const Definition& d : definitions) {
         SCOPED_TRACE(d.name);

@@ -102,6 +102,39 @@ TEST_F(WriteBehindTest, ReadsSeeEveryWrite)
     SwapFileRemove();
 }
 
+// Reading in order, as a save does, while blocks just ahead of the
+// reads are written again in place and new blocks are appended behind
+// them: every read gives the last bytes written there, never an older
+// copy read ahead of it.
+TEST_F(WriteBehindTest, ReadsInOrderSeeWritesAheadOfThem)
+{
+    std::string image;
+    long        blocks = 300;
+    for (long block = 0; block < blocks; block++) {
+        std::string bytes = Block(unsigned(block) * 13u + 2u);
+        ASSERT_EQ(Write(block, bytes), swap_block_size);
+        image += bytes;
+    }
+    for (long block = 0; block < blocks; block++) {
+        if (block % 5 == 0 && block + 3 < blocks) {
+            std::string again = Block(unsigned(block) * 91u + 4u);
+            ASSERT_EQ(Write(block + 3, again), swap_block_size);
+            image.replace(size_t((block + 3) * swap_block_size), size_t(swap_block_size), again);
+        }
+        if (block % 7 == 0) {
+            std::string more = Block(unsigned(blocks) * 5u);
+            ASSERT_EQ(Write(blocks, more), swap_block_size);
+            image += more;
+            blocks++;
+        }
+        ASSERT_EQ(Read(block), image.substr(size_t(block * swap_block_size), size_t(swap_block_size))) << block;
+    }
+    SwapFileClose(handle);
+    handle = -1;
+    EXPECT_TRUE(OnDisk() == image);
+    SwapFileRemove();
+}
+
 // The disk fills while blocks are held: the write during which they
 // are sent reports it, they stay readable, and once there is room
 // again they all reach the file.
