@@ -81,6 +81,9 @@ void KillToEndOfLine();                 // kill-to-end-of-line
 void Yank();                            // yank
 void YankPop();                         // yank-pop
 
+// edit/undo.cpp
+void Undo();                            // undo
+
 // edit/motion.cpp
 void BackwardChar();                    // backward-char
 void BackwardWord();                    // backward-word

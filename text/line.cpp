@@ -20,6 +20,7 @@ Line*      free_lines;
 LineBlock* line_blocks;
 char       line_buffer[line_buffer_size];
 int        line_buffer_changed;
+long       line_records_moved;
 bool       working_line_unstored;
 
 namespace {
@@ -46,6 +47,7 @@ void ResetLineState()
     free_lines = nullptr;
     std::memset(line_buffer, 0, sizeof line_buffer);
     line_buffer_changed = 0;
+    line_records_moved = 0;
     working_line_unstored = false;
 }
 
@@ -54,6 +56,7 @@ Line* AllocateLine()
     if (free_lines == nullptr && !AllocateLineBlock())
         AbortCommand("out of lines");
     Line* line = free_lines;
+    line_records_moved++;
     free_lines = line->next;
     if (free_lines != nullptr)
         free_lines->previous = nullptr;
@@ -109,6 +112,7 @@ Line* NewLineAfter(Buffer* buffer, Line* after)
 
 void FreeLine(Line* line)
 {
+    line_records_moved++;
     line->text_address = 0;
     line->next = free_lines;
     if (free_lines != nullptr)
