@@ -78,6 +78,7 @@ struct TypingRun {
     int         count;
     std::string text;
     bool        closed;
+    long        released;  // line_blocks_released when record was taken
 };
 
 // Where the command found the point and the mark, so that its unit can
@@ -120,7 +121,7 @@ void ResetUndoState()
     memory_used = 0;
     serials = 0;
     states = 0;
-    typing = TypingRun{nullptr, 0, nullptr, 0, std::string(), false};
+    typing = TypingRun{nullptr, 0, nullptr, 0, std::string(), false, 0};
     start = no_start;
     typing_key = false;
     undo_ran = false;
@@ -332,7 +333,9 @@ void ResolveClosedRun()
     Buffer* buffer = run.buffer;
     Line* record = typing.record;
     SwapAddress address = 0;
-    if (NumberOf(buffer, record) >= 0) {
+    // A record whose block was given back since is not looked at: its
+    // memory is gone, and the text is stored again instead.
+    if (typing.released == line_blocks_released && NumberOf(buffer, record) >= 0) {
         if (buffer == current_buffer && buffer->point_line == record && typing.text == line_buffer)
             SaveLineBuffer();
         char stored[line_buffer_size];
@@ -379,6 +382,7 @@ bool TypedOnto(History& history, int32_t number)
         if (typing.count < undo_typing_unit) {
             typing.count++;
             typing.record = buffer->point_line;
+            typing.released = line_blocks_released;
             typing.text = line_buffer;
             return true;
         }
@@ -391,7 +395,7 @@ bool TypedOnto(History& history, int32_t number)
         unit.old.push_back(0);
         unit.unstored = typing.text;
         AddUnit(history, std::move(unit), Numbers{});
-        typing = TypingRun{&history, number, buffer->point_line, 1, line_buffer, false};
+        typing = TypingRun{&history, number, buffer->point_line, 1, line_buffer, false, line_blocks_released};
         return true;
     }
     if (typing.history != nullptr)
@@ -408,7 +412,7 @@ bool TypedOnto(History& history, int32_t number)
     unit.new_count = 1;
     unit.old.push_back(history.shadow[size_t(number)]);
     AddUnit(history, std::move(unit), Numbers{});
-    typing = TypingRun{&history, number, buffer->point_line, 1, line_buffer, false};
+    typing = TypingRun{&history, number, buffer->point_line, 1, line_buffer, false, line_blocks_released};
     return true;
 }
 

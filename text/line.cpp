@@ -21,6 +21,7 @@ LineBlock* line_blocks;
 char       line_buffer[line_buffer_size];
 int        line_buffer_changed;
 long       line_records_moved;
+long       line_blocks_released;
 bool       working_line_unstored;
 
 namespace {
@@ -48,6 +49,7 @@ void ResetLineState()
     std::memset(line_buffer, 0, sizeof line_buffer);
     line_buffer_changed = 0;
     line_records_moved = 0;
+    line_blocks_released = 0;
     working_line_unstored = false;
 }
 
@@ -191,6 +193,7 @@ void CollectLineBlocks()
         }
         PlatformRelease(block->records);
         PlatformRelease(block);
+        line_blocks_released++;
         block = next;
     }
 }
