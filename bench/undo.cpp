@@ -62,6 +62,7 @@ double Run(CommandRoutine command, int key, bool recorded)
 {
     auto start = Clock::now();
     last_key = key;
+    last_definition = main_keymap[key & (keymap_size - 1)];
     if (recorded)
         UndoBeforeCommand(key);
     repeat_count = 1;
@@ -114,7 +115,8 @@ int main(int argc, char** argv)
                     recorded ? "undo recorded" : "no undo     ", breaking * 1e3 / rounds,
                     joining * 1e3 / rounds);
     }
-    std::printf("undo units kept: %d\n", UndoUnitCount(&buffer));
+    std::printf("undo units kept: %d, %ld of the changes found near the point\n", UndoUnitCount(&buffer),
+                UndoNearChangesFound());
     CloseSwapFile();
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);

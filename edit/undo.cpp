@@ -56,6 +56,9 @@ struct History {
     Buffer*                  buffer;
     std::deque<UndoUnit>     units;
     std::vector<SwapAddress> shadow;
+    std::vector<Line*>       records;     // the records the shadow's lines had
+    size_t                   point_hint;  // where the point line was last seen
+    size_t                   mark_hint;   // and the mark's line
     uint64_t                 state;
     uint64_t                 saved_state;
     size_t                   next_undo;  // in a run of undo: the units before it are left
@@ -111,6 +114,32 @@ bool                                  undo_ran;     // this command was undo
 Buffer*                               undo_chain;   // the buffer of the run of undo, if any
 int                                   held_units;   // BeginUndoUnit depth
 std::vector<SwapAddress>              scratch_addresses;
+std::vector<Line*>                    scratch_records;
+
+// The records a command touched, for the commands whose changes are all
+// made on the point's line, on records the line routines report, or on
+// lines they free: the change is then found near them, without looking
+// at the rest of the buffer.
+constexpr int watch_size = 64;
+constexpr size_t search_reach = 4096;  // lines either side of a hint
+constexpr size_t walk_reach = 4096;    // lines of a change found near the point
+constexpr size_t skip_reach = 64;      // lines a kill may take out unseen
+
+struct Watch {
+    bool      on;
+    bool      overflow;
+    int       count;
+    Line*     lines[watch_size];
+    LineTouch touches[watch_size];
+    long      released;
+};
+
+Watch                                 watch;
+bool                                  checking_near;   // both ways, compared
+long                                  near_found;
+long                                  near_mismatches;
+std::vector<SwapAddress>              near_addresses;
+std::vector<Line*>                    near_records;
 
 }  // namespace
 
@@ -128,6 +157,14 @@ void ResetUndoState()
     undo_chain = nullptr;
     held_units = 0;
     scratch_addresses.clear();
+    scratch_records.clear();
+    watch = Watch{};
+    line_touch_listener = nullptr;
+    checking_near = false;
+    near_found = 0;
+    near_mismatches = 0;
+    near_addresses.clear();
+    near_records.clear();
 }
 
 namespace {
@@ -145,11 +182,16 @@ History* Find(Buffer* buffer)
     return nullptr;
 }
 
-void CopyAddresses(Buffer* buffer, std::vector<SwapAddress>& into)
+void CopyAddresses(History& history)
 {
-    into.clear();
-    for (Line* line = buffer->first_line; line != nullptr; line = line->next)
-        into.push_back(line->text_address & text_bits);
+    history.shadow.clear();
+    history.records.clear();
+    for (Line* line = history.buffer->first_line; line != nullptr; line = line->next) {
+        history.shadow.push_back(line->text_address & text_bits);
+        history.records.push_back(line);
+    }
+    history.point_hint = 0;
+    history.mark_hint = 0;
 }
 
 void DropUnits(History& history)
@@ -166,7 +208,7 @@ void DropUnits(History& history)
 void StartAfresh(History& history)
 {
     DropUnits(history);
-    CopyAddresses(history.buffer, history.shadow);
+    CopyAddresses(history);
     history.state = ++states;
     history.saved_state = history.state;
     history.changed = false;
@@ -224,6 +266,27 @@ void KeepWithinLimits(History& added)
     }
 }
 
+void WatchLine(Line* line, LineTouch touch);
+
+// The commands whose changes are found near the point: they change
+// lines only through the line routines, on the point's line, or by
+// giving lines back.
+bool ChangesNearThePoint(const Definition* definition)
+{
+    if (definition == nullptr || definition->kind != KindCommand)
+        return false;
+    CommandRoutine routine = definition->routine;
+    return routine == DeleteNextChar || routine == DeletePreviousChar || routine == TransposeChars ||
+           routine == CaseWordUpper || routine == CaseWordLower || routine == CaseWordCapitalize ||
+           routine == Newline || routine == NewlineAndBackup || routine == NewlineAndIndent ||
+           routine == KillToEndOfLine || routine == Yank;
+}
+
+void ListenToLines(Line* line, LineTouch touch)
+{
+    WatchLine(line, touch);
+}
+
 bool IsTypingRoutine(CommandRoutine routine)
 {
     return routine == SelfInsert || routine == TextInsert || routine == ReplaceChar ||
@@ -257,17 +320,256 @@ int32_t NumberOf(Buffer* buffer, Line* wanted)
     return line == buffer->first_line ? number : -1;
 }
 
+
+// Where a record of the buffer's lines as the shadow has them stands,
+// looked for outwards from a hint; -1 if it is not within reach.
+long Locate(const History& history, Line* wanted, size_t hint)
+{
+    size_t n = history.records.size();
+    if (wanted == nullptr || n == 0)
+        return -1;
+    if (hint >= n)
+        hint = n - 1;
+    for (size_t distance = 0; distance <= search_reach; distance++) {
+        bool inside = false;
+        if (hint + distance < n) {
+            inside = true;
+            if (history.records[hint + distance] == wanted)
+                return long(hint + distance);
+        }
+        if (distance <= hint) {
+            inside = true;
+            if (history.records[hint - distance] == wanted)
+                return long(hint - distance);
+        }
+        if (!inside)
+            break;
+    }
+    return -1;
+}
+
+// The number a line of the buffer has before the command changes its
+// lines: from the shadow near where the point or the mark was last seen
+// while nothing has moved yet, else by counting.
+int32_t NumberBeforeChange(Buffer* buffer, Line* wanted, bool mark)
+{
+    History* history = Find(buffer);
+    if (wanted != nullptr && history != nullptr && watch.on && ChangesNearThePoint(last_definition) &&
+        line_records_moved == start.records_moved &&
+        line_blocks_released == watch.released) {
+        long found = Locate(*history, wanted, mark ? history->mark_hint : history->point_hint);
+        if (found >= 0) {
+            if (checking_near && NumberOf(buffer, wanted) != int32_t(found))
+                near_mismatches++;
+            return int32_t(found);
+        }
+    }
+    int32_t number = NumberOf(buffer, wanted);
+    if (history != nullptr && number >= 0)
+        (mark ? history->mark_hint : history->point_hint) = size_t(number);
+    return number;
+}
+
+void NumberStartLines(Buffer* buffer)
+{
+    start.numbered = true;
+    start.point_number = NumberBeforeChange(buffer, start.point_line, false);
+    start.mark_number = NumberBeforeChange(buffer, start.mark_line, true);
+}
+
+bool Watched(Line* line, LineTouch touch)
+{
+    for (int i = 0; i < watch.count; i++)
+        if (watch.lines[i] == line && watch.touches[i] == touch)
+            return true;
+    return false;
+}
+
+void WatchLine(Line* line, LineTouch touch)
+{
+    if (watch.count == watch_size) {
+        watch.overflow = true;
+        return;
+    }
+    if (!Watched(line, touch)) {
+        watch.lines[watch.count] = line;
+        watch.touches[watch.count] = touch;
+        watch.count++;
+    }
+}
+
+// A change found near the point: the shadow's lines [low, high] gave
+// way to the records in near_records (their texts in near_addresses),
+// and with the lines before and after as they were, the change is the
+// run from prefix to the last suffix lines, as comparing all would find.
+struct NearChange {
+    size_t low;
+    size_t high;
+    size_t prefix;
+    size_t suffix;
+    size_t new_n;
+    bool   none;
+};
+
+// The change of a watched command, found from the records it touched,
+// without looking at the lines outside it; false when anything is unsure.
+bool FindNearChange(History& history, NearChange& change)
+{
+    Buffer* buffer = history.buffer;
+    if (!watch.on || watch.overflow || buffer != current_buffer || start.buffer != buffer ||
+        line_blocks_released != watch.released || history.records.empty() ||
+        history.records.size() != history.shadow.size())
+        return false;
+    long point = Locate(history, start.point_line, history.point_hint);
+    if (point < 0)
+        return false;
+    const std::vector<Line*>& records = history.records;
+    size_t old_n = records.size();
+    size_t low = size_t(point);
+    size_t high = size_t(point);
+    auto take = [&](Line* line, LineTouch touch) {
+        if (touch != LineTouch::freed && Watched(line, LineTouch::taken) && !Watched(line, LineTouch::freed))
+            return true;
+        long at = Locate(history, line, size_t(point));
+        if (at >= 0) {
+            low = std::min(low, size_t(at));
+            high = std::max(high, size_t(at));
+            return true;
+        }
+        // A record taken by the command was in no line before; one given
+        // back was out of the buffer, or its line before it is touched.
+        return touch != LineTouch::changed || Watched(line, LineTouch::taken);
+    };
+    if (!take(buffer->point_line, LineTouch::changed))
+        return false;
+    for (int i = 0; i < watch.count; i++)
+        if (!take(watch.lines[i], watch.touches[i]))
+            return false;
+    if (low > 0 && buffer->first_line != records[0])
+        return false;
+
+    // The new lines run from the untouched one before low until a line
+    // that came after high: lines a kill took out of the buffer unseen
+    // are skipped over.  Past that line all is as it was, since no line
+    // there was touched.
+    near_records.clear();
+    near_addresses.clear();
+    size_t skip_end = std::min(old_n, high + 1 + skip_reach);
+    Line* line = low == 0 ? buffer->first_line : records[low - 1]->next;
+    for (;;) {
+        if (line == nullptr) {
+            if (skip_end < old_n)
+                return false;  // a line further on may still be there
+            high = old_n - 1;
+            break;
+        }
+        size_t rejoined = high + 1;
+        while (rejoined < skip_end && records[rejoined] != line)
+            rejoined++;
+        if (rejoined < skip_end) {
+            high = rejoined - 1;
+            break;
+        }
+        if (near_records.size() >= walk_reach)
+            return false;
+        near_records.push_back(line);
+        near_addresses.push_back(line->text_address & text_bits);
+        line = line->next;
+    }
+
+    // The two texts compared as wholes, the lines outside read from the shadow.
+    const std::vector<SwapAddress>& old = history.shadow;
+    size_t width = near_records.size();
+    size_t new_n = old_n - (high + 1 - low) + width;
+    size_t after_window = low + width;  // the first new line of the unchanged end
+    auto now = [&](size_t i) {
+        if (i < low)
+            return old[i];
+        if (i < after_window)
+            return near_addresses[i - low];
+        return old[i - after_window + high + 1];
+    };
+    size_t prefix = low;
+    size_t limit = std::min(old_n, new_n);
+    while (prefix < limit && old[prefix] == now(prefix)) {
+        prefix++;
+        if (prefix >= after_window && prefix >= high + 1 && old_n == new_n) {
+            prefix = limit;  // the rest is the same lines on both sides
+            break;
+        }
+    }
+    change = NearChange{low, high, prefix, 0, new_n, false};
+    if (prefix == old_n && prefix == new_n) {
+        change.none = true;
+        return true;
+    }
+    size_t tail = old_n - high - 1;
+    size_t suffix = std::min({tail, old_n - prefix, new_n - prefix});
+    while (suffix < old_n - prefix && suffix < new_n - prefix && old[old_n - 1 - suffix] == now(new_n - 1 - suffix))
+        suffix++;
+    if (old_n - prefix - suffix == 0 || new_n - prefix - suffix == 0) {
+        if (prefix > 0)
+            prefix--;
+        else
+            suffix--;
+    }
+    change.prefix = prefix;
+    change.suffix = suffix;
+    return true;
+}
+
+// The shadow made the buffer's lines as they are now.
+void ApplyNearChange(const NearChange& change, std::vector<SwapAddress>& shadow, std::vector<Line*>& records)
+{
+    long low = long(change.low);
+    long high = long(change.high);
+    size_t width = near_records.size();
+    size_t replaced = change.high + 1 - change.low;
+    size_t common = std::min(width, replaced);
+    std::copy(near_addresses.begin(), near_addresses.begin() + long(common), shadow.begin() + low);
+    std::copy(near_records.begin(), near_records.begin() + long(common), records.begin() + low);
+    if (width > replaced) {
+        shadow.insert(shadow.begin() + high + 1, near_addresses.begin() + long(common), near_addresses.end());
+        records.insert(records.begin() + high + 1, near_records.begin() + long(common), near_records.end());
+    } else if (width < replaced) {
+        shadow.erase(shadow.begin() + low + long(width), shadow.begin() + high + 1);
+        records.erase(records.begin() + low + long(width), records.begin() + high + 1);
+    }
+}
+
+// A hint moved as the change moved the lines after it, then made
+// exact if the line is within reach of it.
+void MoveHint(const History& history, size_t& hint, Line* line, size_t high, long delta)
+{
+    if (hint > high)
+        hint = size_t(long(hint) + delta);
+    long found = Locate(history, line, hint);
+    if (found >= 0)
+        hint = size_t(found);
+}
+
+void UpdateHints(History& history, size_t high, long delta)
+{
+    Buffer* buffer = history.buffer;
+    MoveHint(history, history.point_hint, buffer->point_line, high, delta);
+    Mark* mark = buffer->mark_ring[buffer->mark_ring_index];
+    if (mark != nullptr)
+        MoveHint(history, history.mark_hint, mark->line, high, delta);
+}
+
 struct Numbers {
     int32_t point = -1;  // of the buffer's point line now
 };
 
-Numbers Gather(Buffer* buffer, std::vector<SwapAddress>& into)
+Numbers Gather(Buffer* buffer, std::vector<SwapAddress>& into, std::vector<Line*>& records)
 {
     Numbers numbers;
     into.clear();
+    records.clear();
     int32_t number = 0;
     for (Line* line = buffer->first_line; line != nullptr; line = line->next, number++) {
         into.push_back(line->text_address & text_bits);
+        records.push_back(line);
         if (line == buffer->point_line)
             numbers.point = number;
     }
@@ -416,6 +718,24 @@ bool TypedOnto(History& history, int32_t number)
     return true;
 }
 
+// With both ways on, the change found near the point must be the one
+// comparing everything found, and so must the lines it leaves.
+void CheckNearChange(const History& history, const NearChange& change, const std::vector<SwapAddress>& now,
+                     bool none, size_t prefix, size_t suffix)
+{
+    bool same = change.none == none && change.new_n == now.size();
+    if (same && !none)
+        same = change.prefix == prefix && change.suffix == suffix;
+    if (same) {
+        std::vector<SwapAddress> shadow = history.shadow;
+        std::vector<Line*> records = history.records;
+        ApplyNearChange(change, shadow, records);
+        same = shadow == now;
+    }
+    if (!same)
+        near_mismatches++;
+}
+
 void RecordChangesOf(History& history)
 {
     ResolveClosedRun();
@@ -434,14 +754,42 @@ void RecordChangesOf(History& history)
             TypedOnto(history, number))
             return;
     }
-    if (start.buffer == buffer && !start.numbered) {
-        start.numbered = true;
-        start.point_number = NumberOf(buffer, start.point_line);
-        start.mark_number = NumberOf(buffer, start.mark_line);
+    if (start.buffer == buffer && !start.numbered)
+        NumberStartLines(buffer);
+
+    NearChange change{};
+    bool near = false;
+    if (watch.on && working && typing.history != &history) {
+        SaveLineBuffer();
+        near = FindNearChange(history, change);
+        if (near)
+            near_found++;
+    }
+    if (near && !checking_near) {
+        std::vector<SwapAddress>& old = history.shadow;
+        long delta = long(change.new_n) - long(old.size());
+        if (change.none) {
+            if (history.state_pending)
+                history.state = history.pending_state;
+            history.state_pending = false;
+            UpdateHints(history, change.high, delta);
+            return;
+        }
+        UndoUnit unit{};
+        unit.line = int32_t(change.prefix);
+        unit.new_count = int32_t(change.new_n - change.prefix - change.suffix);
+        unit.old.assign(old.begin() + long(change.prefix), old.end() - long(change.suffix));
+        unit.old.shrink_to_fit();
+        ApplyNearChange(change, history.shadow, history.records);
+        UpdateHints(history, change.high, delta);
+        AddUnit(history, std::move(unit), Numbers{});
+        history.state_pending = false;
+        return;
     }
 
     std::vector<SwapAddress>& now = scratch_addresses;
-    Numbers numbers = Gather(buffer, now);
+    std::vector<Line*>& now_records = scratch_records;
+    Numbers numbers = Gather(buffer, now, now_records);
     bool only_working_line = working && now == history.shadow && numbers.point >= 0;
 
     if (only_working_line && typing_key && !history.state_pending && held_units == 0 &&
@@ -462,9 +810,15 @@ void RecordChangesOf(History& history)
     while (prefix < old_n && prefix < new_n && old[prefix] == now[prefix])
         prefix++;
     if (prefix == old_n && prefix == new_n) {
+        if (near)
+            CheckNearChange(history, change, now, true, prefix, 0);
         if (history.state_pending)
             history.state = history.pending_state;
         history.state_pending = false;
+        history.records.swap(now_records);
+        if (numbers.point >= 0)
+            history.point_hint = size_t(numbers.point);
+        UpdateHints(history, 0, 0);
         return;
     }
     size_t suffix = 0;
@@ -479,12 +833,18 @@ void RecordChangesOf(History& history)
         else
             suffix--;
     }
+    if (near)
+        CheckNearChange(history, change, now, false, prefix, suffix);
     UndoUnit unit{};
     unit.line = int32_t(prefix);
     unit.new_count = int32_t(new_n - prefix - suffix);
     unit.old.assign(old.begin() + long(prefix), old.end() - long(suffix));
     unit.old.shrink_to_fit();
     old.swap(now);
+    history.records.swap(now_records);
+    if (numbers.point >= 0)
+        history.point_hint = size_t(numbers.point);
+    UpdateHints(history, 0, 0);
     AddUnit(history, std::move(unit), numbers);
     history.state_pending = false;
 }
@@ -651,6 +1011,12 @@ void UndoBeforeCommand(int key)
     start.point_index = buffer->point_index;
     start.swap_next = swap_next;
     start.records_moved = line_records_moved;
+    if (held_units == 0) {
+        watch = Watch{};
+        watch.on = true;
+        watch.released = line_blocks_released;
+        line_touch_listener = ListenToLines;
+    }
     Mark* mark = buffer->mark_ring[buffer->mark_ring_index];
     if (mark != nullptr) {
         start.mark_slot = buffer->mark_ring_index;
@@ -664,6 +1030,9 @@ void UndoAfterCommand()
     ResolveClosedRun();
     if (held_units > 0)
         return;
+    line_touch_listener = nullptr;
+    if (!ChangesNearThePoint(last_definition))
+        watch.on = false;
     for (size_t i = 0; i < histories.size();) {
         History& history = *histories[i];
         if (history.buffer->first_line == nullptr) {
@@ -690,10 +1059,12 @@ void UndoAfterCommand()
     if (!undo_ran)
         undo_chain = nullptr;
     start = no_start;
+    watch.on = false;
 }
 
 void UndoAfterError()
 {
+    watch.on = false;
     held_units = 0;
     typing_key = false;
     ResolveClosedRun();
@@ -707,6 +1078,8 @@ void UndoAfterError()
 
 void BeginUndoUnit()
 {
+    watch.on = false;
+    line_touch_listener = nullptr;
     if (held_units++ == 0)
         typing_key = false;
 }
@@ -726,11 +1099,8 @@ void NoteBufferChanged(Buffer* buffer)
     HistoryOf(buffer).changed = true;
     // A printing key's lines are numbered only if it turns out to be more
     // than a character typed.
-    if (buffer == start.buffer && !start.numbered && !typing_key) {
-        start.numbered = true;
-        start.point_number = NumberOf(buffer, start.point_line);
-        start.mark_number = NumberOf(buffer, start.mark_line);
-    }
+    if (buffer == start.buffer && !start.numbered && !typing_key)
+        NumberStartLines(buffer);
 }
 
 void NoteBufferUnmodified(Buffer* buffer)
@@ -771,7 +1141,7 @@ void TakeTextAsRecorded(Buffer* buffer)
     History& history = HistoryOf(buffer);
     if (typing.history == &history)
         typing.history = nullptr;
-    CopyAddresses(buffer, history.shadow);
+    CopyAddresses(history);
     history.changed = false;
 }
 
@@ -784,6 +1154,23 @@ int UndoUnitCount(Buffer* buffer)
 size_t UndoMemoryUsed()
 {
     return memory_used;
+}
+
+void CheckUndoNearChanges(bool on)
+{
+    checking_near = on;
+    near_found = 0;
+    near_mismatches = 0;
+}
+
+long UndoNearChangesFound()
+{
+    return near_found;
+}
+
+long UndoNearChangeMismatches()
+{
+    return near_mismatches;
 }
 
 // ---------------------------------------------------------------------

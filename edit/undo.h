@@ -13,7 +13,8 @@
 // compares every buffer the command changed (SetModified tells) with a
 // copy of its line addresses as they stood before, so whatever changes
 // the lines is covered without doing anything for it, and everything
-// one command does is one unit.  Several commands that make one change
+// one command does is one unit.  For the common small changes only the
+// lines near the records the command touched are compared.  Several commands that make one change
 // together (a paste that arrives as typed keys) go between
 // BeginUndoUnit and EndUndoUnit.
 
@@ -47,3 +48,10 @@ void TakeTextAsRecorded(Buffer* buffer);
 // For the tests and figures: units kept for a buffer, memory they use.
 int    UndoUnitCount(Buffer* buffer);
 size_t UndoMemoryUsed();
+// The change of a line break, a join, a kill or yank of a few lines or
+// an edit of the point's line is found from the records the command
+// touched, near the point.  With the check on, every such change is
+// also found by comparing all the lines, and a difference counted.
+void CheckUndoNearChanges(bool on);
+long UndoNearChangesFound();
+long UndoNearChangeMismatches();

@@ -23,6 +23,7 @@ int        line_buffer_changed;
 long       line_records_moved;
 long       line_blocks_released;
 bool       working_line_unstored;
+void       (*line_touch_listener)(Line* line, LineTouch touch);
 
 namespace {
 
@@ -51,6 +52,7 @@ void ResetLineState()
     line_records_moved = 0;
     line_blocks_released = 0;
     working_line_unstored = false;
+    line_touch_listener = nullptr;
 }
 
 Line* AllocateLine()
@@ -62,6 +64,7 @@ Line* AllocateLine()
     free_lines = line->next;
     if (free_lines != nullptr)
         free_lines->previous = nullptr;
+    NoteLineTouched(line, LineTouch::taken);
     return line;
 }
 
@@ -102,6 +105,7 @@ Line* NewLineAfter(Buffer* buffer, Line* after)
             buffer->first_line = buffer->point_line = buffer->last_line = line;
         return line;
     }
+    NoteLineTouched(after, LineTouch::changed);
     line->previous = after;
     line->next = after->next;
     after->next = line;
@@ -115,6 +119,7 @@ Line* NewLineAfter(Buffer* buffer, Line* after)
 void FreeLine(Line* line)
 {
     line_records_moved++;
+    NoteLineTouched(line, LineTouch::freed);
     line->text_address = 0;
     line->next = free_lines;
     if (free_lines != nullptr)

@@ -38,6 +38,17 @@ extern long       line_blocks_released;  // blocks given back by collections, ev
 // of what was typed into it, and the error's reload must not drop it.
 extern bool       working_line_unstored;
 
+// Told of each record taken, given back, given another text or a new
+// follower by the routines here (null: nobody listens).  What a command
+// did to its lines can then be read from the records it touched.
+enum class LineTouch { taken, freed, changed };
+extern void (*line_touch_listener)(Line* line, LineTouch touch);
+inline void NoteLineTouched(Line* line, LineTouch touch)
+{
+    if (line_touch_listener != nullptr)
+        line_touch_listener(line, touch);
+}
+
 inline bool LineChanged(const Line* line) { return (line->text_address & 1) != 0; }
 inline void SetLineChanged(Line* line) { line->text_address |= 1; }
 inline void ClearLineChanged(Line* line) { line->text_address &= ~SwapAddress(1); }

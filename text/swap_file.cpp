@@ -223,4 +223,5 @@ SwapAddress StoreTextOfLength(const char* text, size_t length)
 void SetLineText(Line* line, const char* text)
 {
     line->text_address = StoreText(text);
+    NoteLineTouched(line, LineTouch::changed);
 }

@@ -16,6 +16,8 @@ namespace {
 
 class Undoing : public EditTest {
 protected:
+    Definition running{};
+
     void SetUp() override
     {
         EditTest::SetUp();
@@ -34,12 +36,23 @@ protected:
     {
         last_key = key;
         UndoBeforeCommand(key);
+        // As the loop names what it runs: some commands' changes are
+        // looked for near the point only.
+        running = Definition{"", command, nullptr, nullptr, KindCommand};
+        last_definition = &running;
         int code = Run(command, count, given);
         if (code == -1)
             UndoAfterCommand();
         else
             UndoAfterError();
+        last_definition = nullptr;
         return code;
+    }
+
+    void TearDown() override
+    {
+        last_definition = nullptr;
+        EditTest::TearDown();
     }
 
     void TypeKeys(const std::string& text)
@@ -121,6 +134,54 @@ TEST_F(Undoing, RandomEditsUndoneGiveBackTheTextExactly)
             Do(Undo, Ctrl('_'));
         EXPECT_EQ(Text(), edited);
     }
+}
+
+// Line breaks, joins, kills and yanks of a few lines and edits of the
+// point's line are found near the point; comparing every line must find
+// the same change, on long texts with runs of equal lines, after motions
+// of any length and with the mark anywhere.
+TEST_F(Undoing, ChangesFoundNearThePointAreThoseFoundByComparingAll)
+{
+    struct Edit {
+        CommandRoutine routine;
+        int            key;
+    };
+    const Edit edits[] = {
+        {SelfInsert, 'x'},          {Newline, '\r'},            {NewlineAndIndent, '\n'},
+        {NewlineAndBackup, Ctrl('O')}, {DeletePreviousChar, 127}, {DeleteNextChar, Ctrl('D')},
+        {KillToEndOfLine, Ctrl('K')}, {Yank, Ctrl('Y')},          {TransposeChars, Ctrl('T')},
+        {CaseWordUpper, 'u'},       {CaseWordLower, 'l'},        {CaseWordCapitalize, 'c'},
+        {DeleteToKillbuffer, Ctrl('W')}, {SetMarkCommand, 0},    {ForwardChar, Ctrl('F')},
+        {BackwardChar, Ctrl('B')},  {NextLine, Ctrl('N')},       {PreviousLine, Ctrl('P')},
+        {EndOfLine, Ctrl('E')},     {BeginningOfLine, Ctrl('A')}, {Undo, Ctrl('_')},
+        {ExchangePointAndMark, Ctrl('X')},
+    };
+    CheckUndoNearChanges(true);
+    for (unsigned seed = 1; seed <= 30; seed++) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::vector<std::string> lines;
+        for (int i = 0; i < 30; i++)
+            for (const std::string& line : RandomText(random))
+                lines.push_back(line);
+        Start(lines);
+        std::string original = Text();
+        for (int step = 0; step < 300; step++) {
+            const Edit& edit = edits[random() % std::size(edits)];
+            bool far = edit.routine == NextLine || edit.routine == PreviousLine;
+            int32_t count = far && random() % 3 == 0 ? int32_t(random() % 200)
+                            : random() % 8 == 0      ? int32_t(random() % 5)
+                                                     : 1;
+            Do(edit.routine, edit.key, count, count != 1);
+        }
+        Do(ForwardChar, Ctrl('F'));
+        ASSERT_LE(UndoUnitCount(&buffer), undo_units_kept / 2);
+        UndoAll();
+        EXPECT_EQ(Text(), original);
+    }
+    EXPECT_EQ(UndoNearChangeMismatches(), 0);
+    EXPECT_GT(UndoNearChangesFound(), 1000);
+    CheckUndoNearChanges(false);
 }
 
 TEST_F(Undoing, TypingIsOneUnitPerTwentyCharactersAndStoresNothingUntilItEnds)
