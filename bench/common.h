@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,24 @@ Figures MedianBy(std::vector<Figures> all, Key key)
 {
     std::sort(all.begin(), all.end(), [&key](const Figures& a, const Figures& b) { return key(a) < key(b); });
     return all[all.size() / 2];
+}
+
+// The median by key of `count` runs of run().
+template <class Run, class Key>
+auto MedianOfRuns(int count, Run run, Key key)
+{
+    std::vector<decltype(run())> all;
+    for (int i = 0; i < count; i++)
+        all.push_back(run());
+    return MedianBy(all, key);
+}
+
+// Says which of the peers are not installed, each on a line of its own.
+inline void PrintNotInstalled(std::initializer_list<const char*> peers)
+{
+    for (const char* peer : peers)
+        if (!Installed(peer))
+            std::printf("  (%s is not installed)\n", peer);
 }
 
 // Ordinary text of at least `bytes` bytes: lines of 0 to 99 characters,

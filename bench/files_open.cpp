@@ -60,18 +60,17 @@ int main(int argc, char** argv)
         }
         std::printf("%s, %ld lines:\n", size.label, lines);
         // ESC > to the end; C-X C-C leaves (nothing was changed).
-        std::vector<PtyRun> runs;
-        for (int run = 0; run < size.runs; run++) {
-            runs.push_back(RunInPty({binary, "big.txt"}, directory, "\x1b>\x18\x03", "vt100", time_limit_seconds));
+        auto from_start = [](const PtyRun& run) { return run.from_start; };
+        const PtyRun mine = MedianOfRuns(size.runs, [&] {
+            PtyRun run = RunInPty({binary, "big.txt"}, directory, "\x1b>\x18\x03", "vt100", time_limit_seconds);
             std::filesystem::remove(directory + "/mirlswap");
-        }
-        const PtyRun mine = MedianBy(runs, [](const PtyRun& f) { return f.from_start; });
+            return run;
+        }, from_start);
         Print("mirl", size.label, mine);
         if (vim) {
-            runs.clear();
-            for (int run = 0; run < size.runs; run++)
-                runs.push_back(RunInPty({"vim", "-u", "NONE", "big.txt"}, directory, "G:q!\r", "vt100", time_limit_seconds));
-            const PtyRun theirs = MedianBy(runs, [](const PtyRun& f) { return f.from_start; });
+            const PtyRun theirs = MedianOfRuns(size.runs, [&] {
+                return RunInPty({"vim", "-u", "NONE", "big.txt"}, directory, "G:q!\r", "vt100", time_limit_seconds);
+            }, from_start);
             Print("vim -u NONE", size.label, theirs);
             if (mine.finished && theirs.finished && theirs.from_start > 0)
                 std::printf("  mirl's time is %.2f of vim's\n", mine.from_start / theirs.from_start);

@@ -133,18 +133,15 @@ int main(int argc, char** argv)
     std::printf("paste %zu bytes into a new file (80x25 pseudo-terminal, TERM=xterm, median of %d runs)\n",
                 text.size(), runs);
     for (const Peer& peer : peers) {
-        std::vector<Figures> all;
-        for (int run = 0; run < runs; run++)
-            all.push_back(Paste(peer, directory, text));
-        const Figures median = MedianBy(all, [](const Figures& f) { return f.seconds; });
+        const Figures median = MedianOfRuns(
+            runs, [&] { return Paste(peer, directory, text); },
+            [](const Figures& f) { return f.seconds; });
         if (!median.done)
             std::printf("  %-14s did not take the paste\n", peer.name);
         else
             std::printf("  %-14s %7.3f s until settled %9zu bytes sent\n", peer.name, median.seconds, median.bytes);
     }
-    for (const char* missing : {"vim", "nano", "mg", "emacs"})
-        if (!Installed(missing))
-            std::printf("  (%s is not installed)\n", missing);
+    PrintNotInstalled({"vim", "nano", "mg", "emacs"});
     std::error_code error;
     std::filesystem::remove_all(directory, error);
     return 0;

@@ -106,10 +106,9 @@ int main(int argc, char** argv)
 
     std::printf("a 2,000-line file (80x25 pseudo-terminal, TERM=xterm, median of %d runs)\n", runs);
     for (const Peer& peer : peers) {
-        std::vector<Figures> all;
-        for (int run = 0; run < runs; run++)
-            all.push_back(FirstScreen(peer, directory));
-        const Figures median = MedianBy(all, [](const Figures& f) { return f.seconds; });
+        const Figures median = MedianOfRuns(
+            runs, [&] { return FirstScreen(peer, directory); },
+            [](const Figures& f) { return f.seconds; });
         if (!median.done)
             std::printf("  %-14s showed nothing\n", peer.name);
         else
@@ -117,9 +116,7 @@ int main(int argc, char** argv)
                         peer.name, median.seconds * 1000, median.bytes, median.page_down_bytes,
                         median.kill_line_bytes);
     }
-    for (const char* missing : {"vim", "nano", "mg", "emacs"})
-        if (!Installed(missing))
-            std::printf("  (%s is not installed)\n", missing);
+    PrintNotInstalled({"vim", "nano", "mg", "emacs"});
     std::error_code error;
     std::filesystem::remove_all(directory, error);
     return 0;
