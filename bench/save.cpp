@@ -9,8 +9,6 @@
 //
 // Usage: bench_save [path of mirl]   (default: the mirl of this build)
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>

@@ -11,8 +11,6 @@
 //
 // Usage: bench_screens [path of mirl]   (default: the mirl of this build)
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
