@@ -61,10 +61,11 @@ inline std::string EditorPath(int argc, char** argv, const char* benchmark)
 // which is said under the benchmark's name.
 inline std::string MakeBenchDirectory(const char* benchmark, std::string where = "")
 {
+    std::error_code error;
     if (where.empty())
-        where = std::filesystem::temp_directory_path().string();
+        where = std::filesystem::temp_directory_path(error).string();
     std::string name = where + "/mirl-bench-XXXXXX";
-    if (mkdtemp(name.data()) == nullptr) {
+    if (error || mkdtemp(name.data()) == nullptr) {
         std::printf("%s: no temporary directory\n", benchmark);
         return "";
     }
