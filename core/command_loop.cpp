@@ -19,6 +19,7 @@
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
+#include "edit/undo.h"
 #include "extended/macros.h"
 #include "extended/source.h"
 #include "files/emergency.h"
@@ -273,6 +274,13 @@ void RecoverFromError(int code)
             // it was, and the new message says why.
         }
     }
+    try {
+        // What the command changed before it failed is undone like the
+        // change of a command that ended well.
+        UndoAfterError();
+    } catch (const CommandUnwind&) {
+        // The history has started again from the text as it is.
+    }
     CloseFileHandle();
     CloseCommandFiles();  // every level, the keyboard's typeahead put back
     key_source = ReadKey;
@@ -302,6 +310,7 @@ void RecoverFromError(int code)
         repeat_count = 1;
         argument_given = 0;
         last_command_kind = command_kind;
+        bool first_key = true;
         do {
             HonourTermination();
             command_kind = KindOther;
@@ -313,9 +322,13 @@ void RecoverFromError(int code)
             }
             if (key == -1)
                 break;
+            if (first_key)
+                UndoBeforeCommand(key);
+            first_key = false;
             DispatchMainKey(key);
             screen_failed = false;
         } while (command_kind == KindArgument);
+        UndoAfterCommand();
     }
 }
 

@@ -146,6 +146,7 @@ const CommandEntry commands[] = {
     {"write-region", WriteRegion},
     {"yank", Yank},
     {"yank-pop", YankPop},
+    {"undo", Undo},
 };
 
 }  // namespace

@@ -81,6 +81,9 @@ void KillToEndOfLine();                 // kill-to-end-of-line
 void Yank();                            // yank
 void YankPop();                         // yank-pop
 
+// edit/undo.cpp
+void Undo();                            // undo
+
 // edit/motion.cpp
 void BackwardChar();                    // backward-char
 void BackwardWord();                    // backward-word
@@ -135,7 +138,7 @@ void WriteRegion();                     // write-region
 // files/tags.cpp
 void FindTagCommand();                  // find-tag
 
-// extended/named_commands.cpp (not built yet)
+// extended/named_commands.cpp
 void Apropos();                         // apropos
 void BindMacroToKey();                  // bind-macro-to-key
 void BindToKey();                       // bind-to-key
@@ -146,11 +149,11 @@ void ExecuteExtendedCommand();          // execute-extended-command
 void SetQuoteCharacters();              // set-quote-characters
 void Source();                          // source
 
-// extended/variable_commands.cpp (not built yet)
+// extended/variable_commands.cpp
 void Print();                           // print
 void Set();                             // set
 
-// extended/macro_commands.cpp (not built yet)
+// extended/macro_commands.cpp
 void ExecuteKeyboardMacro();            // execute-keyboard-macro
 void ExecuteMacro();                    // execute-macro
 void NameKeyboardMacro();               // name-keyboard-macro

@@ -39,7 +39,7 @@ constexpr int macro_table_limit = 20;  // "too many macros" when the count excee
 
 // command_table and variable_table end with an entry whose name is null;
 // it is added like any other, so command_count and variable_count
-// include it (118 and 18 after start-up).  macro_table has no end entry.
+// include it (119 and 18 after start-up).  macro_table has no end entry.
 extern Definition command_table[command_table_capacity];
 extern int        command_count;
 extern Definition variable_table[variable_table_capacity];

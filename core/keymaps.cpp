@@ -66,7 +66,7 @@ const KeyBinding main_bindings[] = {
     {Ctrl('U'), Prefix1},            {Ctrl('V'), NextPage},             {Ctrl('W'), DeleteToKillbuffer},
     {Ctrl('X'), Prefix2},            {Ctrl('Y'), Yank},                 {Ctrl('Z'), ScrollUp},
     {key_escape, Prefix1},           {')', ParenFlash},                 {'}', ParenFlash},
-    {'{', BraceMagic},
+    {'{', BraceMagic},               {Ctrl('_'), Undo},
 };
 
 // Letters here stand for both cases.
@@ -96,7 +96,7 @@ const KeyBinding prefix2_bindings[] = {
     {'E', ExecuteKeyboardMacro},     {'K', KillBuffer},                 {'N', NextWindow},
     {'O', PreviousWindow},           {'P', PreviousWindow},             {'R', ISearchReverse},
     {'S', ISearchForward},           {'T', FindTagCommand},             {'^', GrowWindow},
-    {'(', StartRemembering},         {')', StopRemembering},
+    {'(', StartRemembering},         {')', StopRemembering},           {'U', Undo},
 };
 
 template <size_t N>

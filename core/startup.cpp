@@ -26,6 +26,7 @@
 #include "edit/kill.h"
 #include "edit/motion.h"
 #include "edit/paste.h"
+#include "edit/undo.h"
 #include "extended/macros.h"
 #include "extended/name_reader.h"
 #include "extended/source.h"
@@ -233,6 +234,7 @@ void ResetEditorState()
     ResetTypeoutState();
     ResetFormatState();
     ResetKillRing();
+    ResetUndoState();
     ResetMotionState();
     ResetFileIoState();
     ResetPasteState();

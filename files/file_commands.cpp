@@ -13,6 +13,7 @@
 #include "core/startup.h"
 #include "display/message.h"
 #include "edit/kill.h"
+#include "edit/undo.h"
 #include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/files.h"
@@ -94,6 +95,8 @@ void ReadFile()
     SetUnmodified(buffer);
     SetBufferFileName(buffer, name.c_str());
     InitBufferText(buffer);
+    // The text read, all or part, is where the buffer's history starts.
+    OnScopeEnd fresh([buffer] { StartUndoHistory(buffer); });
     ReadFileAtPoint(name.c_str());
 }
 

@@ -28,6 +28,7 @@
 #include "display/redisplay.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
+#include "edit/undo.h"
 #include "extended/variables.h"
 #include "platform/files.h"
 #include "text/swap_file.h"
@@ -299,6 +300,8 @@ void WriteOpenBuffer(const char* file_name)
                 InsertNewline();
         }
         MovePoint(at);
+        // The line is the file's line end, not an edit to undo.
+        TakeTextAsRecorded(current_buffer);
         last = current_buffer->last_line;
     }
     WriteLines(current_buffer->first_line, 0, last, LineLength(last), line_end_in_file_only);

@@ -31,10 +31,20 @@
 char isearch_string[isearch_string_size];
 int  isearch_length;
 
+namespace {
+
+// The ending keys of searches in a command file being run, one inside
+// another, at most nested_key_limit deep.
+int           keys_run_nested;
+constexpr int nested_key_limit = 100;
+
+}  // namespace
+
 void ResetISearchState()
 {
     std::memset(isearch_string, 0, sizeof isearch_string);
     isearch_length = 0;
+    keys_run_nested = 0;
 }
 
 namespace {
@@ -92,18 +102,17 @@ const Position* Find(int direction)
 
 enum Ending { EndHere, EndAbort, EndWithKey };
 
-class ISearch {
-public:
-    explicit ISearch(int direction) : start_(GetPoint())
+struct ISearch {
+    explicit ISearch(int direction) : start(GetPoint())
     {
-        states_.reserve(64);
-        states_.push_back({start_, direction, false, false});
+        states.reserve(64);
+        states.push_back({start, direction, false, false});
     }
 
     Ending Run()
     {
         for (;;) {
-            const ISearchState& state = states_.back();
+            const ISearchState& state = states.back();
             FormatMessage("%s%sI-search: %s", state.failing ? "Failing " : "", state.direction < 0 ? "reverse-" : "",
                           isearch_string);
             int key = key_source();
@@ -131,7 +140,7 @@ public:
                 Repeat(-1);
                 break;
             case key_abort:
-                MovePoint(start_);
+                MovePoint(start);
                 return EndAbort;
             case Ctrl('Q'):
             case Ctrl('^'):
@@ -152,11 +161,33 @@ public:
     }
 
     int ending_key = -1;
+    Position                  start;
+    std::vector<ISearchState> states;
+    bool                      fresh = true;  // no character added yet
 
-private:
-    Position                  start_;
-    std::vector<ISearchState> states_;
-    bool                      fresh_ = true;  // no character added yet
+    // Whether c, just added, makes the string an anchor it was not: a
+    // leading ^ typed first, or a trailing $.
+    bool AnchorJustTyped(int c) const
+    {
+        return (c == '^' && isearch_length == 1) || (c == '$' && TrailingAnchor(isearch_string, isearch_length));
+    }
+
+    // Whether the match at point still holds with c, just added, so no
+    // search is needed: c is the character after the match, or for an
+    // anchor typed, the match is at that end of the line.
+    bool GrowsInPlace(int direction, int c) const
+    {
+        int length = LineLength(current_buffer->point_line);
+        int at = current_buffer->point_index;
+        // The characters of the text the match covers, c included.
+        int covered = isearch_length - (LeadingAnchor(isearch_string, isearch_length) ? 1 : 0);
+        if (c == '^' && isearch_length == 1)
+            return at == 0;
+        if (AnchorJustTyped(c))
+            return direction > 0 ? at == length : at + covered - 1 == length;
+        int where = direction > 0 ? at : at + covered - 1;
+        return where < length && Folded(line_buffer[where] & 0xff) == Folded(c);
+    }
 
     // On an ANSI terminal the ESC of a control sequence is not the ESC
     // that ends the search.  A paste is added to the string as typed
@@ -184,20 +215,20 @@ private:
     // False when the state left was the first: the search is over.
     bool Leave()
     {
-        const ISearchState& top = states_.back();
+        const ISearchState& top = states.back();
         // The first state added no character to take away.
-        if (!top.by_repeat && states_.size() > 1 && isearch_length > 0)
+        if (!top.by_repeat && states.size() > 1 && isearch_length > 0)
             isearch_string[--isearch_length] = '\0';
-        states_.pop_back();
-        if (states_.empty())
+        states.pop_back();
+        if (states.empty())
             return false;
-        MovePoint(states_.back().point);
+        MovePoint(states.back().point);
         return true;
     }
 
     bool Room()
     {
-        if (int(states_.size()) < isearch_state_limit)
+        if (int(states.size()) < isearch_state_limit)
             return true;
         RequestBell();
         return false;
@@ -205,17 +236,17 @@ private:
 
     void Repeat(int direction)
     {
-        bool failing = states_.back().failing;
+        bool failing = states.back().failing;
         if (!Room())
             return;
-        if (fresh_) {
-            fresh_ = false;
+        if (fresh) {
+            fresh = false;
             std::memcpy(isearch_string, search_string, sizeof isearch_string);
             isearch_string[isearch_string_size - 1] = '\0';
             isearch_length = int(std::strlen(isearch_string));
             failing = false;
         }
-        if (failing && direction == states_.back().direction) {
+        if (failing && direction == states.back().direction) {
             RequestBell();
             return;
         }
@@ -224,7 +255,7 @@ private:
             MovePoint(*found);
         // As yank does: every place a repeat reaches can be popped back to.
         PushMarkAtPoint();
-        states_.push_back({GetPoint(), direction, found == nullptr, true});
+        states.push_back({GetPoint(), direction, found == nullptr, true});
     }
 
     void Add(int c)
@@ -246,28 +277,25 @@ private:
         }
         if (!Room())
             return;
-        fresh_ = false;
+        fresh = false;
         std::memcpy(isearch_string, grown, size_t(length) + 2);
         isearch_length = length + 1;
 
-        const ISearchState& state = states_.back();
+        const ISearchState& state = states.back();
         bool failing = state.failing;
         if (!failing) {
-            Buffer* buffer = current_buffer;
-            int length = LineLength(buffer->point_line);
-            int at = buffer->point_index;
-            if (state.direction > 0 && at < length && Folded(line_buffer[at] & 0xff) == Folded(c)) {
-                buffer->point_index++;  // the match grows in place
-            } else if (state.direction <= 0 && at + isearch_length - 1 < length &&
-                       Folded(line_buffer[at + isearch_length - 1] & 0xff) == Folded(c)) {
-                // The match grows in place to the right of point.
+            if (GrowsInPlace(state.direction, c)) {
+                // Forwards point is after the match, so it moves over a
+                // character added; backwards it stays at the start.
+                if (state.direction > 0 && !AnchorJustTyped(c))
+                    current_buffer->point_index++;
             } else if (const Position* found = Find(state.direction)) {
                 MovePoint(*found);
             } else {
                 failing = true;
             }
         }
-        states_.push_back({GetPoint(), state.direction, failing, false});
+        states.push_back({GetPoint(), state.direction, failing, false});
     }
 };
 
@@ -289,6 +317,13 @@ void RunISearch(int direction)
     // The key is the next command; a command file has no command loop
     // between its lines to take it from pending_key, so it runs now.
     if (sourcing != 0) {
+        // The key may begin another search, which may end with a key in
+        // turn: a file of them would nest without end.
+        if (keys_run_nested >= nested_key_limit) {
+            RequestBell();
+            return;
+        }
+        Restore depth(keys_run_nested, keys_run_nested + 1);
         Restore count(repeat_count, 1);
         Restore given(argument_given, int16_t(0));
         DispatchMainKey(search.ending_key);

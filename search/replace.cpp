@@ -122,6 +122,9 @@ namespace {
 // ask: keys typed ahead of a question are its answers.
 constexpr long lines_between_checks = 10000;
 
+// How deep recursive edits may nest.
+constexpr int recursive_edit_limit = 100;
+
 const char* const query_prompt = "Replace (Type '?' for help)? ";
 const char* const query_help =
     "<SP> => yes, <DEL> => no, <CR> => stop, 'r' => recursive edit, 'p' => proceed";
@@ -200,7 +203,9 @@ QueryAnswer Ask()
             // A command file's keys would run in the nested loop, and an
             // error there would close the file under the command reading
             // it: only a person at the keyboard gets a recursive edit.
-            if (sourcing != 0) {
+            // Each one nested in another costs stack, so a macro that
+            // goes on entering them meets a bound.
+            if (sourcing != 0 || recursive_edit_depth >= recursive_edit_limit) {
                 RequestBell();
                 break;
             }

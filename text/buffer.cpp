@@ -18,6 +18,7 @@
 #include "display/format.h"
 #include "display/redisplay.h"
 #include "display/window.h"
+#include "edit/undo.h"
 #include "extended/variables.h"
 #include "files/emergency.h"
 #include "files/file_io.h"
@@ -104,6 +105,7 @@ void ReplaceString(char** field, const char* text)
 void StartRecordAfresh(Buffer* buffer)
 {
     DeleteAllMarks(buffer);
+    DropUndoHistory(buffer);
     Buffer fresh{};
     fresh.name = buffer->name;
     fresh.file_name = buffer->file_name;
@@ -230,6 +232,10 @@ void SetFileId(Buffer* buffer)
 // swap file leaves the buffer as it was.
 void InitBufferText(Buffer* buffer)
 {
+    // A new buffer starts its history with its one empty line; emptying
+    // a buffer is a change like any other.
+    bool made_now = buffer->first_line == nullptr;
+    NoteTextReset(buffer);
     SwapAddress empty = StoreText("");
     FreeChain(buffer->first_line);
     buffer->first_line = nullptr;
@@ -241,6 +247,8 @@ void InitBufferText(Buffer* buffer)
         FetchLineBuffer();
     if (first_window != nullptr)
         ResetBufferWindows(buffer);
+    if (made_now)
+        StartUndoHistory(buffer);
 }
 
 void SetModified(Buffer* buffer)
@@ -250,6 +258,7 @@ void SetModified(Buffer* buffer)
     buffer->modified = 1;
     buffer->changes++;
     line_buffer_changed++;
+    NoteBufferChanged(buffer);
 }
 
 void SetUnmodified(Buffer* buffer)
@@ -257,6 +266,7 @@ void SetUnmodified(Buffer* buffer)
     if (buffer->modified)
         redraw_mode_lines++;
     buffer->modified = 0;
+    NoteBufferUnmodified(buffer);
 }
 
 const char* BufferFileLabel(Buffer* buffer)
@@ -332,6 +342,8 @@ Buffer* FindFile(Window* window, const char* file_name)
         // current window must go on showing the current buffer.
         KeepCurrentBuffer keep;
         SwitchToBuffer(result);
+        // What was read, all or part, is where its history starts.
+        OnScopeEnd fresh([result] { StartUndoHistory(result); });
         ReadFileAtPoint(result->file_name);
         NoteRecoveryCopy(result);
     }

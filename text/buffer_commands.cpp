@@ -16,6 +16,7 @@
 #include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"
+#include "edit/undo.h"
 #include "extended/variables.h"
 #include "files/emergency.h"
 #include "text/buffer.h"
@@ -84,6 +85,7 @@ void KillBuffer()
     buffer->point_index = 0;
     // Its marks point into the freed lines.
     DeleteAllMarks(buffer);
+    DropUndoHistory(buffer);
     if (previous_buffer == buffer)
         previous_buffer = current_buffer;
 }

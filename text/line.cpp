@@ -20,6 +20,8 @@ Line*      free_lines;
 LineBlock* line_blocks;
 char       line_buffer[line_buffer_size];
 int        line_buffer_changed;
+long       line_records_moved;
+long       line_blocks_released;
 bool       working_line_unstored;
 
 namespace {
@@ -46,6 +48,8 @@ void ResetLineState()
     free_lines = nullptr;
     std::memset(line_buffer, 0, sizeof line_buffer);
     line_buffer_changed = 0;
+    line_records_moved = 0;
+    line_blocks_released = 0;
     working_line_unstored = false;
 }
 
@@ -54,6 +58,7 @@ Line* AllocateLine()
     if (free_lines == nullptr && !AllocateLineBlock())
         AbortCommand("out of lines");
     Line* line = free_lines;
+    line_records_moved++;
     free_lines = line->next;
     if (free_lines != nullptr)
         free_lines->previous = nullptr;
@@ -109,6 +114,7 @@ Line* NewLineAfter(Buffer* buffer, Line* after)
 
 void FreeLine(Line* line)
 {
+    line_records_moved++;
     line->text_address = 0;
     line->next = free_lines;
     if (free_lines != nullptr)
@@ -187,6 +193,7 @@ void CollectLineBlocks()
         }
         PlatformRelease(block->records);
         PlatformRelease(block);
+        line_blocks_released++;
         block = next;
     }
 }

@@ -29,6 +29,10 @@ extern Line*      free_lines;
 extern LineBlock* line_blocks;
 extern char       line_buffer[line_buffer_size];
 extern int        line_buffer_changed;
+// Records taken and given back since the start: while it and swap_next
+// stand still, no line has been added, removed or given another text.
+extern long       line_records_moved;
+extern long       line_blocks_released;  // blocks given back by collections, ever
 // Set when SaveLineBuffer could not store the working line (the swap
 // file full, its disk failing): the working line is then the only copy
 // of what was typed into it, and the error's reload must not drop it.

@@ -38,7 +38,7 @@ constexpr char ctrl_x = Ctrl('X');
 const std::string main_keys = {
     Ctrl('@'), Ctrl('A'), Ctrl('B'), Ctrl('C'), Ctrl('D'), Ctrl('E'), Ctrl('F'), Ctrl('H'), '\t', Ctrl('J'),
     Ctrl('K'), Ctrl('L'), ret, Ctrl('N'), Ctrl('O'), del, Ctrl('P'), Ctrl('R'), Ctrl('S'), Ctrl('\\'),
-    Ctrl('T'), Ctrl('V'), Ctrl('W'), Ctrl('Y'), Ctrl('Z'), ')', '}', '{', ctrl_g,
+    Ctrl('T'), Ctrl('V'), Ctrl('W'), Ctrl('Y'), Ctrl('Z'), ')', '}', '{', ctrl_g, Ctrl('_'),
 };
 
 // The motion and deletion keys cheap enough to repeat hundreds of times.
@@ -64,7 +64,7 @@ const std::string escape_unbound = {'h', 'k', 'o', 'p', 's', 't', Ctrl('A'), '!'
 // name, and those that ask for a buffer name.
 const std::string prefix2_keys = {
     Ctrl('B'), Ctrl('D'), Ctrl('L'), Ctrl('M'), Ctrl('O'), Ctrl('S'), Ctrl('\\'), Ctrl('U'), Ctrl('X'),
-    Ctrl('Z'), '1', '2', 'C', 'D', 'E', 'N', 'O', 'P', 'R', 'S', 'T', '^', '(', ')',
+    Ctrl('Z'), '1', '2', 'C', 'D', 'E', 'N', 'O', 'P', 'R', 'S', 'T', '^', '(', ')', 'U',
 };
 const std::string prefix2_file_keys = {Ctrl('F'), Ctrl('I'), Ctrl('R'), Ctrl('V'), Ctrl('W'), '4'};
 const std::string prefix2_buffer_keys = {'B', 'K'};
@@ -285,8 +285,13 @@ std::string Command(Random& random, bool counted)
     int kind = random.Pick(0, 99);
     if (kind < 30)
         return random.Chance(8) ? std::string(1, '\t') : Word(random);
-    if (kind < 55)
+    if (kind < 55) {
+        // Runs of undo walk far back through the history, and past
+        // what the run before them undid.
+        if (random.Chance(8))
+            return std::string(size_t(random.Pick(2, 12)), Ctrl('_'));
         return std::string(1, OneOf(random, main_keys));
+    }
     if (kind < 68)
         return EscapeCommand(random);
     if (kind < 84)

@@ -55,7 +55,7 @@ TEST_F(Keymaps, DefaultBindings)
         {Main, Ctrl('S'), "search-forward"},      {Main, Ctrl('\\'), "search-forward"},
         {Main, Ctrl('U'), "Prefix-1"},            {Main, key_escape, "Prefix-1"},
         {Main, Ctrl('X'), "Prefix-2"},            {Main, Ctrl('Z'), "scroll-up"},
-        {Main, Ctrl(']'), "(unbound)"},           {Main, Ctrl('_'), "(unbound)"},
+        {Main, Ctrl(']'), "(unbound)"},           {Main, Ctrl('_'), "undo"},
         {Main, key_delete, "delete-previous-char"}, {Main, ' ', "self-insert"},
         {Main, 'a', "self-insert"},               {Main, '~', "self-insert"},
         {Main, ')', "paren-flash"},               {Main, '}', "paren-flash"},
@@ -77,6 +77,7 @@ TEST_F(Keymaps, DefaultBindings)
         {P2, '^', "grow-window"},                 {P2, '(', "start-remembering"},
         {P2, ')', "stop-remembering"},            {P2, Ctrl('G'), "(unbound)"},
         {P2, '3', "(unbound)"},
+        {P2, 'u', "undo"},                        {P2, 'U', "undo"},
     };
     for (const Binding& b : table)
         EXPECT_EQ(BoundName(b.map, b.key), b.name) << "map " << b.map << " key " << b.key;
@@ -109,6 +110,7 @@ TEST_F(Keymaps, EveryKeyOfEveryMapAfterInitBindings)
         {Ctrl('\\'), "search-forward"},    {Ctrl('^'), "quote-char"},
         {key_delete, "delete-previous-char"}, {')', "paren-flash"},
         {'}', "paren-flash"},              {'{', "brace-magic"},
+        {Ctrl('_'), "undo"},
     };
     const Entry prefix1_list[] = {
         {Ctrl('B'), "backward-paren"}, {Ctrl('F'), "forward-paren"},
@@ -145,7 +147,7 @@ TEST_F(Keymaps, EveryKeyOfEveryMapAfterInitBindings)
         {'P', "previous-window"},        {'R', "i-search-reverse"},
         {'S', "i-search-forward"},       {'T', "find-tag"},
         {'^', "grow-window"},            {'(', "start-remembering"},
-        {')', "stop-remembering"},
+        {')', "stop-remembering"},       {'U', "undo"},
     };
     std::string expected[3][keymap_size];
     for (auto& map : expected)

@@ -49,22 +49,22 @@ const char* const command_names[] = {
     "shrink-window", "source", "split-current-window", "start-remembering", "stop-remembering",
     "string-length", "suspend-mirl", "text-insert", "transpose-chars", "unbound", "visit-file",
     "vt100-arrow-keys", "write-current-file", "write-macros-to-file", "write-modified-files",
-    "write-named-file", "write-region", "yank", "yank-pop",
+    "write-named-file", "write-region", "yank", "yank-pop", "undo",
 };
 
 TEST(CommandTable, HoldsTheCommandsInListingOrder)
 {
     BuildTables();
-    ASSERT_EQ(std::size(command_names), 117u);
-    ASSERT_EQ(command_count, 118);  // the end entry counts
+    ASSERT_EQ(std::size(command_names), 118u);
+    ASSERT_EQ(command_count, 119);  // the end entry counts
     for (size_t i = 0; i < std::size(command_names); i++) {
         ASSERT_NE(command_table[i].name, nullptr) << i;
         EXPECT_STREQ(command_table[i].name, command_names[i]) << i;
         EXPECT_EQ(command_table[i].kind, KindCommand) << i;
         EXPECT_NE(command_table[i].routine, nullptr) << i;
     }
-    EXPECT_EQ(command_table[117].name, nullptr);
-    EXPECT_EQ(command_table[117].routine, nullptr);
+    EXPECT_EQ(command_table[118].name, nullptr);
+    EXPECT_EQ(command_table[118].routine, nullptr);
 }
 
 TEST(CommandTable, FindsTheCommandOfARoutine)
