@@ -562,6 +562,17 @@ TEST_F(Faults, SaveWhenTheSwapFileTakesNothingMore)
         EXPECT_EQ(editor.screen.row, shown.row);
         EXPECT_EQ(editor.screen.column, shown.column);
     }
+    // Typed onto the same line and saved in place of the last copy.
+    Type("+");
+    Type("\x18\x13");  // C-X C-S
+    EXPECT_EQ(MessageLine().rfind("\"../again.txt\" ", 0), 0u) << MessageLine();
+    std::string saved = Get(directory.path / "again.txt");
+    size_t plus = saved.find('+');
+    ASSERT_NE(plus, std::string::npos);
+    saved.erase(plus, 1);
+    for (size_t at = saved.find("more"); at != std::string::npos; at = saved.find("more"))
+        saved.erase(at, 4);
+    EXPECT_TRUE(saved == before);
     TypeLast("\x18\x03");
     TypeLast("y\r");
     Leave(0);
