@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common.h"
+
 #include "core/startup.h"
 #include "files/emergency.h"
 #include "text/buffer.h"
@@ -23,8 +25,6 @@
 #include "text/swap_file.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 Clock::time_point key_arrives;  // when the key "is typed"
 Clock::time_point key_noticed;  // when the copy first asked and saw it
@@ -49,9 +49,8 @@ double Milliseconds(Clock::duration d)
 int main(int argc, char** argv)
 {
     ResetEditorState();
-    std::string where = argc > 1 ? argv[1] : "/tmp";
-    std::string directory = where + "/mirl-bench-XXXXXX";
-    if (mkdtemp(directory.data()) == nullptr || chdir(directory.c_str()) != 0)
+    const std::string directory = MakeBenchDirectory("auto_save", argc > 1 ? argv[1] : "");
+    if (directory.empty() || chdir(directory.c_str()) != 0)
         return 1;
     setenv("TMPDIR", directory.c_str(), 1);
     setenv("HOME", directory.c_str(), 1);
@@ -81,9 +80,9 @@ int main(int argc, char** argv)
         AutoSaveBuffers(KeyArrived);
         whole.push_back(Milliseconds(Clock::now() - start));
     }
-    std::sort(whole.begin(), whole.end());
+    const double median = MedianBy(whole, [](double ms) { return ms; });
     std::printf("a copy of %ld lines (%.1f MB) with no key typed: median %.1f ms, slowest %.1f ms\n", lines,
-                lines * 64 / 1e6, whole[whole.size() / 2], whole.back());
+                lines * 64 / 1e6, median, *std::max_element(whole.begin(), whole.end()));
 
     // Keys typed at points through a copy.
     double worst = 0;
@@ -93,7 +92,7 @@ int main(int argc, char** argv)
         change();
         key_noticed = Clock::time_point();
         Clock::time_point start = Clock::now();
-        key_arrives = start + std::chrono::microseconds(long(whole[whole.size() / 2] * 1000 * fraction));
+        key_arrives = start + std::chrono::microseconds(long(median * 1000 * fraction));
         AutoSaveBuffers(KeyArrived);
         Clock::time_point end = Clock::now();
         double waited = end > key_arrives ? Milliseconds(end - key_arrives) : 0;

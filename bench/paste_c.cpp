@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/c_text.h"
+#include "bench/common.h"
 #include "bench/pty_run.h"
 
 namespace {
@@ -36,12 +37,6 @@ struct Peer {
     bool                     ends_lines;  // writes a line end after the last line, always
 };
 
-bool Installed(const char* program)
-{
-    std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -55,25 +50,9 @@ std::string ReadAll(const std::string& path)
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::string binary;
-    if (argc > 1) {
-        binary = argv[1];
-    } else {
-        std::error_code error;
-        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-        binary = (self.parent_path().parent_path() / "mirl").string();
-    }
-    binary = std::filesystem::absolute(binary).string();
-
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string templ = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/mirl-paste-XXXXXX";
-    std::vector<char> name(templ.begin(), templ.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) {
-        std::printf("paste: no temporary directory\n");
+    std::string binary, directory;
+    if (!FindEditorAndDirectory(argc, argv, "paste_c", &binary, &directory))
         return 0;
-    }
-    const std::string directory = name.data();
 
     const std::vector<Peer> peers = {
         {"mirl", {binary}, "", "\x18\x13\x18\x03", false},                 // C-X C-S C-X C-C

@@ -15,70 +15,48 @@
 #include <string>
 #include <vector>
 
+#include "bench/common.h"
 #include "bench/pty.h"
 
 struct PtyRun {
     bool   finished = false;
-    double wall = 0;  // seconds from the first key typed to the end
-    double cpu = 0;   // user + system seconds of the program
+    double wall = 0;        // seconds from the first key typed to the end
+    double from_start = 0;  // seconds from the start to the end
+    double cpu = 0;         // user + system seconds of the program
+    long   peak_kb = 0;     // its peak resident memory
     int    status = -1;
 };
-
-inline double PtySeconds(const timeval& t)
-{
-    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
-}
 
 inline PtyRun RunInPty(const std::vector<std::string>& argv, const std::string& directory, const std::string& keys,
                        const char* term, double time_limit)
 {
     PtyRun run;
-    std::string slave_name;
-    int master = OpenPtyMaster(&slave_name);
-    if (master < 0)
+    Clock::time_point begin = Clock::now();
+    int master = -1;
+    pid_t pid = StartInPty({argv, directory, term, "", -1}, &master);
+    if (pid < 0)
         return run;
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(master);
-        return run;
-    }
-    if (pid == 0) {
-        if (!AttachToTerminal(slave_name, master))
-            _exit(126);
-        if (chdir(directory.c_str()) != 0)
-            _exit(126);
-        setenv("TERM", term, 1);
-        unsetenv("MIRL_IDLE_FD");
-        std::vector<char*> words;
-        for (const std::string& word : argv)
-            words.push_back(const_cast<char*>(word.c_str()));
-        words.push_back(nullptr);
-        execvp(words[0], words.data());
-        _exit(127);
-    }
 
     // A long paste must not block the writer while the program is busy
     // drawing: its output is read meanwhile.
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
     // Keys go only after the first output: the program has set raw mode
-    // by then, and a key typed earlier would meet the line discipline.
+    // by then, and a key typed earlier would meet the line discipline
+    // (C-C a signal, ESC echoed).
     bool started = false;
     size_t typed = 0;
     char drain[65536];
     rusage usage = {};
     int status = 0;
-    timeval begin = {}, now = {};
-    gettimeofday(&begin, nullptr);
-    timeval first_key = begin;
+    Clock::time_point first_key = begin;
     for (;;) {
         pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) {
             run.finished = true;
             break;
         }
-        gettimeofday(&now, nullptr);
-        if (PtySeconds(now) - PtySeconds(begin) > time_limit) {
+        if (Since(begin) > time_limit) {
             kill(pid, SIGKILL);
             wait4(pid, &status, 0, &usage);
             break;
@@ -89,7 +67,7 @@ inline PtyRun RunInPty(const std::vector<std::string>& argv, const std::string& 
         if ((poll_fd.revents & POLLIN) != 0) {
             if (read(master, drain, sizeof drain) > 0) {
                 if (!started)
-                    gettimeofday(&first_key, nullptr);
+                    first_key = Clock::now();
                 started = true;
             } else {
                 usleep(1000);
@@ -103,10 +81,12 @@ inline PtyRun RunInPty(const std::vector<std::string>& argv, const std::string& 
         if ((poll_fd.revents & (POLLHUP | POLLERR)) != 0)
             usleep(1000);
     }
-    gettimeofday(&now, nullptr);
+    Clock::time_point end = Clock::now();
     close(master);
-    run.wall = PtySeconds(now) - PtySeconds(first_key);
-    run.cpu = PtySeconds(usage.ru_utime) + PtySeconds(usage.ru_stime);
+    run.wall = Since(first_key, end);
+    run.from_start = Since(begin, end);
+    run.cpu = CpuSeconds(usage);
+    run.peak_kb = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }

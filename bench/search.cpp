@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common.h"
+
 #include "core/command_loop.h"
 #include "core/startup.h"
 #include "search/regex.h"
@@ -26,17 +28,12 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 Buffer buffer;
 
 // Runs the program with its output thrown away; seconds taken, or -1.
 double RunQuietly(const std::vector<std::string>& arguments)
 {
-    auto  start = std::chrono::steady_clock::now();
+    auto  start = Clock::now();
     pid_t child = fork();
     if (child < 0)
         return -1;
@@ -56,7 +53,7 @@ double RunQuietly(const std::vector<std::string>& arguments)
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 127)
         return -1;
-    return Seconds(start);
+    return Since(start);
 }
 
 void TimeVim(const char* file, const char* what, const char* search)
@@ -125,9 +122,9 @@ void Time(const char* what, const char* pattern, int direction)
         buffer.point_index = 0;
     }
     FetchLineBuffer();
-    auto            start = std::chrono::steady_clock::now();
+    auto            start = Clock::now();
     const Position* found = SearchBuffer(pattern, direction, true);
-    double          seconds = Seconds(start);
+    double          seconds = Since(start);
     std::printf("  %-38s %8.1f ms %s\n", what, seconds * 1000, found != nullptr ? "found" : "NOT FOUND");
 }
 
@@ -136,8 +133,8 @@ void Time(const char* what, const char* pattern, int direction)
 int main()
 {
     ResetEditorState();
-    char directory[] = "/tmp/mirl-bench-XXXXXX";
-    if (mkdtemp(directory) == nullptr || chdir(directory) != 0)
+    const std::string directory = MakeBenchDirectory("search");
+    if (directory.empty() || chdir(directory.c_str()) != 0)
         return 1;
     OpenSwapFile();
 
@@ -168,7 +165,7 @@ int main()
         CompilePattern(-1, true);
         const int rounds = 20;
         bool      refused = false;
-        auto      start = std::chrono::steady_clock::now();
+        auto      start = Clock::now();
         for (int i = 0; i < rounds; i++) {
             try {
                 MatchText(line.c_str(), 511, 0, 1);
@@ -176,7 +173,7 @@ int main()
                 refused = true;
             }
         }
-        std::printf("%s on 511 a's: %.2f ms a search%s\n", pattern, Seconds(start) * 1000 / rounds,
+        std::printf("%s on 511 a's: %.2f ms a search%s\n", pattern, Since(start) * 1000 / rounds,
                     refused ? " (refused as too complex)" : "");
     }
 
@@ -184,6 +181,6 @@ int main()
         FreeChain(buffer.first_line);
     current_buffer = nullptr;
     CloseSwapFile();
-    rmdir(directory);
+    rmdir(directory.c_str());
     return 0;
 }

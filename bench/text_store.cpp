@@ -11,24 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/common.h"
+
 #include "core/startup.h"
 #include "text/line.h"
 #include "text/swap_file.h"
 
-namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-}  // namespace
-
 int main()
 {
     ResetEditorState();
-    char directory[] = "/tmp/mirl-bench-XXXXXX";
-    if (mkdtemp(directory) == nullptr || chdir(directory) != 0)
+    const std::string directory = MakeBenchDirectory("text_store");
+    if (directory.empty() || chdir(directory.c_str()) != 0)
         return 1;
     OpenSwapFile();
 
@@ -43,31 +36,31 @@ int main()
     std::vector<SwapAddress> addresses;
     addresses.reserve(lines);
     std::string text(60, 'y');
-    auto start = std::chrono::steady_clock::now();
+    auto start = Clock::now();
     for (int i = 0; i < lines; i++)
         addresses.push_back(StoreText(text.c_str()));
     std::printf("stored %d lines of 60 characters in %.3f s, %ld block writes, %.1f MB of file\n", lines,
-                Seconds(start), swap_block_writes, swap_next * 4.0 / 1e6);
+                Since(start), swap_block_writes, swap_next * 4.0 / 1e6);
 
     char target[line_buffer_size];
     for (bool reverse : {false, true}) {
         long reads = swap_block_reads;
-        start = std::chrono::steady_clock::now();
+        start = Clock::now();
         for (int i = 0; i < lines; i++)
             ReadText(addresses[reverse ? lines - 1 - i : i], target);
         std::printf("read them back %s in %.3f s, %ld block reads\n", reverse ? "in reverse" : "in order",
-                    Seconds(start), swap_block_reads - reads);
+                    Since(start), swap_block_reads - reads);
     }
 
-    start = std::chrono::steady_clock::now();
+    start = Clock::now();
     for (int i = 0; i < lines; i++)
         SetLineText(NewLineAfter(nullptr, nullptr), "z");
     int blocks = 0;
     for (LineBlock* block = line_blocks; block != nullptr; block = block->next)
         blocks++;
-    std::printf("%d line records from %d blocks in %.3f s\n", lines, blocks, Seconds(start));
+    std::printf("%d line records from %d blocks in %.3f s\n", lines, blocks, Since(start));
 
     CloseSwapFile();
-    rmdir(directory);
+    rmdir(directory.c_str());
     return 0;
 }

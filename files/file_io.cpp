@@ -277,7 +277,18 @@ void WriteOpenBuffer(const char* file_name)
     FormatMessage("\"%s\"", file_name);
     UpdateMessageLine();
 
-    if (files_should_end_with_newline != 0) {
+    // A swap file that takes nothing more cannot take the line that
+    // adding the line end makes, nor the point's line that moving to the
+    // end stores: the line end then goes into the file only, and the
+    // buffer, its point and its mark stay as they are.
+    Line* last = current_buffer->last_line;
+    bool line_end_in_file_only = false;
+    if (files_should_end_with_newline != 0 && swap_write_refused) {
+        line_end_in_file_only = LineLength(last) > 0;
+    } else if (files_should_end_with_newline != 0) {
+        // Stored before the mark moves: a swap file that fills just now
+        // refuses the save with nothing changed.
+        SaveLineBuffer();
         Position at = GetPoint();
         // end-of-file sets the mark as set-mark does; with the writing
         // command's own argument still in force it would not.
@@ -291,9 +302,9 @@ void WriteOpenBuffer(const char* file_name)
         MovePoint(at);
         // The line is the file's line end, not an edit to undo.
         TakeTextAsRecorded(current_buffer);
+        last = current_buffer->last_line;
     }
-    Line* last = current_buffer->last_line;
-    WriteLines(current_buffer->first_line, 0, last, LineLength(last));
+    WriteLines(current_buffer->first_line, 0, last, LineLength(last), line_end_in_file_only);
     FormatMessage("\"%s\" %d lines %D characters", file_name, file_lines, long(file_chars));
     CloseFileHandle();
 }
@@ -667,16 +678,20 @@ long long BytesBetween(Line* line1, int index1, Line* line2, int index2)
 
 }  // namespace
 
-void WriteLines(Line* line1, int index1, Line* line2, int index2)
+// The point's line is taken from line_buffer as it is, not stored first:
+// a swap file that can take nothing more must not stop the text it could
+// not store from reaching a file that has room.
+void WriteLines(Line* line1, int index1, Line* line2, int index2, bool end_with_line_end)
 {
     file_lines = 0;
     file_chars = 0;
-    SaveLineBuffer();
     char scratch[line_buffer_size];
     // A file written in place loses its old text as the new goes in: the
     // room for all of the new is had first, or nothing is written.
     bool in_place = writing.replacing && writing.temporary.empty();
-    long long new_size = in_place ? BytesBetween(line1, index1, line2, index2) : 0;
+    long long new_size = 0;
+    if (in_place)
+        new_size = BytesBetween(line1, index1, line2, index2) + (end_with_line_end ? (writing.crlf ? 2 : 1) : 0);
     if (in_place && !FileReserve(writing.handle, new_size))
         AbortWithReload("Write error");
     for (Line* line = line1;; line = line->next) {
@@ -692,6 +707,11 @@ void WriteLines(Line* line1, int index1, Line* line2, int index2)
         }
         if (line == line2 || line->next == nullptr)
             break;
+        PutLineEnd();
+        file_lines++;
+        file_chars++;
+    }
+    if (end_with_line_end) {
         PutLineEnd();
         file_lines++;
         file_chars++;
@@ -714,7 +734,6 @@ void WriteLines(Line* line1, int index1, Line* line2, int index2)
             ForgetIncomplete(current_buffer, old_identity);
         MoveIdentity(old_identity, FileId(name.c_str()));
     }
-    FetchLineBuffer();
     CloseFileHandle();
 }
 

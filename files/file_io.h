@@ -26,7 +26,9 @@ void      WriteFile(const char* file_name, bool append);
 void      ConfirmOverwrite(const char* file_name);
 void      ApplyFileNameModes();
 void      SeekToEnd(int handle);
-void      WriteLines(Line* line1, int index1, Line* line2, int index2);
+// With end_with_line_end, a line end follows the last line in the file
+// only, not in the buffer.
+void      WriteLines(Line* line1, int index1, Line* line2, int index2, bool end_with_line_end = false);
 
 // Opens name as the file handle for ReadFileLine, deciding from its
 // first line end whether it is a DOS file; false when it cannot be read.

@@ -18,6 +18,7 @@
 
 SwapAddress swap_next;
 int         swap_block_left;
+bool        swap_write_refused;
 long        swap_block_reads;
 long        swap_block_writes;
 
@@ -56,6 +57,7 @@ void ResetSwapFileState()
     swap_file = -1;
     swap_next = 2;
     swap_block_left = 0;
+    swap_write_refused = false;
     swap_block_reads = 0;
     swap_block_writes = 0;
     read_block_a = CacheBlock{{}, -1, false};
@@ -98,6 +100,8 @@ void TransferBlock(long block, char* buffer, bool writing)
         swap_block_writes++;
     else
         swap_block_reads++;
+    if (writing)
+        swap_write_refused = count != swap_block_size;
     if (count != swap_block_size)
         AbortWithReload("IO error");
 }

@@ -10,6 +10,10 @@ constexpr const char* swap_file_name = "mirlswap";
 
 extern SwapAddress swap_next;
 extern int         swap_block_left;
+// Set when a block could not be written to the swap file and none has
+// been written since (its disk full, with nowhere to move): storing a
+// line now would most likely fail too.
+extern bool        swap_write_refused;
 
 // Transfers between the cache and the file since OpenSwapFile, for the
 // tests and the figures in bench/.

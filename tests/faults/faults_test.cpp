@@ -524,3 +524,58 @@ TEST_F(Faults, FullDiskWithNowhereToMove)
 }
 
 }  // namespace
+
+namespace {
+
+// The swap file can take nothing more and the point's line holds typing
+// that could not be stored: a save to a disk with room still writes
+// every byte, that line included, and the buffer and the point stay.
+TEST_F(Faults, SaveWhenTheSwapFileTakesNothingMore)
+{
+    SmallDisk disk;
+    MOUNT_OR_SKIP(disk, directory.path / "small", "128k");
+    fs::create_directories(disk.where / "tmp");
+    Put(directory.path / "big.txt", ManyLines(20000));
+    Start(disk.where, {"../big.txt"}, {"TMPDIR=" + (disk.where / "tmp").string(), "HOME=" + disk.where.string()});
+    ASSERT_EQ(MessageLine(), "IO error");
+    Type("\x18" "bbig.txt\r");         // C-X B
+    Type("\x18\x17../before.txt\r");  // C-X C-W
+    std::string before = Get(directory.path / "before.txt");
+    ASSERT_GT(before.size(), 1000u);
+    for (int i = 0; i < 30; i++)
+        Type("more\x0e");  // C-N, refused once nothing more can be stored
+    TerminalScreen shown = editor.screen;
+    for (const char* name : {"after.txt", "again.txt"}) {
+        SCOPED_TRACE(name);
+        Type(std::string("\x18\x17../") + name + "\r");
+        EXPECT_EQ(MessageLine().rfind(std::string("\"../") + name + "\" ", 0), 0u) << MessageLine();
+        std::string after = Get(directory.path / name);
+        int typed = 0;
+        for (size_t at = after.find("more"); at != std::string::npos; at = after.find("more")) {
+            after.erase(at, 4);
+            typed++;
+        }
+        EXPECT_EQ(typed, 30);
+        EXPECT_TRUE(after == before) << after.size() << " bytes against " << before.size();
+        for (int row = 0; row < 22; row++)
+            EXPECT_EQ(editor.screen.text[size_t(row)], shown.text[size_t(row)]) << "row " << row;
+        EXPECT_EQ(editor.screen.row, shown.row);
+        EXPECT_EQ(editor.screen.column, shown.column);
+    }
+    // Typed onto the same line and saved in place of the last copy.
+    Type("+");
+    Type("\x18\x13");  // C-X C-S
+    EXPECT_EQ(MessageLine().rfind("\"../again.txt\" ", 0), 0u) << MessageLine();
+    std::string saved = Get(directory.path / "again.txt");
+    size_t plus = saved.find('+');
+    ASSERT_NE(plus, std::string::npos);
+    saved.erase(plus, 1);
+    for (size_t at = saved.find("more"); at != std::string::npos; at = saved.find("more"))
+        saved.erase(at, 4);
+    EXPECT_TRUE(saved == before);
+    TypeLast("\x18\x03");
+    TypeLast("y\r");
+    Leave(0);
+}
+
+}  // namespace

@@ -17,65 +17,17 @@ program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 screens=$here/screens
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "tmux is not installed: the smoke suite cannot run here"
-    exit 77
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-resize-XXXXXX")
-socket=$work/tmux.socket
-printf 'set -g status off\nset -g remain-on-exit on\n' >"$work/tmux.conf"
-tmx() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
-finish() {
-    tmx kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap finish EXIT
-
-mkdir "$work/edit"
-for n in $(seq 1 60); do printf 'line %02d\n' "$n"; done >"$work/edit/lines.txt"
+session=resize
+label=resize
+# shellcheck source=tests/smoke/tmux_session.sh
+source "$here/tmux_session.sh"
 { printf 'XYXY'; cat "$work/edit/lines.txt"; } >"$work/expected.txt"
-
-failures=0
-deadline_seconds=10
-
-seen_screen() {
-    tmx capture-pane -p -t resize
-    tmx display-message -p -t resize 'cursor #{cursor_y} #{cursor_x}'
-}
-
-expect_screen() {
-    local step=$1 expected=$screens/resize-$1
-    local end=$((SECONDS + deadline_seconds))
-    while ((SECONDS < end)); do
-        if seen_screen >"$work/seen" 2>/dev/null && cmp -s "$expected" "$work/seen"; then
-            echo "ok: resize $step"
-            return 0
-        fi
-        sleep 0.05
-    done
-    echo "FAILED: resize $step: the pane differs from $expected"
-    diff -u "$expected" "$work/seen" || true
-    if [[ -n ${SMOKE_KEEP:-} ]]; then cp "$work/seen" "$SMOKE_KEEP/resize-$step"; fi
-    failures=$((failures + 1))
-    return 1
-}
 
 resize_to() {
     tmx resize-window -t resize -x "$1" -y "$2"
 }
 
-tmx new-session -d -s resize -x 80 -y 25 \
-    "cd '$work/edit' && env -u MIRL_IDLE_FD TERM=xterm '$program' lines.txt; echo \$? >'$work/status.new'; mv '$work/status.new' '$work/status'"
-started_at=$SECONDS
-until tmx capture-pane -p -t resize 2>/dev/null | grep -q '^line 01'; do
-    if ((SECONDS - started_at > deadline_seconds)); then
-        echo "FAILED: resize: the editor never showed the file"
-        tmx capture-pane -p -t resize || true
-        exit 1
-    fi
-    sleep 0.05
-done
+start_editor 80 25 TERM=xterm
 
 tmx send-keys -t resize C-x 2
 # A keyboard macro being defined goes on through a change of size.
@@ -118,23 +70,6 @@ resize_to 60 12
 expect_screen more-at-60x12 || true
 tmx send-keys -t resize Space
 tmx send-keys -t resize C-x C-c
-end=$((SECONDS + deadline_seconds))
-until [[ -e $work/status ]]; do
-    if ((SECONDS >= end)); then
-        echo "FAILED: resize: the editor did not end"
-        tmx capture-pane -p -t resize
-        exit 1
-    fi
-    sleep 0.05
-done
-status=$(<"$work/status")
-if [[ $status != 0 ]]; then
-    echo "FAILED: resize: exit status $status"
-    failures=$((failures + 1))
-fi
-if [[ -e $work/edit/mirlswap ]]; then
-    echo "FAILED: resize: mirlswap left behind"
-    failures=$((failures + 1))
-fi
+expect_clean_end
 
 ((failures == 0))

@@ -15,68 +15,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 screens=$here/screens
 size=${columns}x${rows}
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "tmux is not installed: the smoke suite cannot run here"
-    exit 77
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-smoke-XXXXXX")
-# A server of our own, on a socket in our own directory, with no
-# status line, so the pane is the whole terminal from the first byte.
-socket=$work/tmux.socket
-printf 'set -g status off\nset -g remain-on-exit on\n' >"$work/tmux.conf"
-tmx() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
-finish() {
-    tmx kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap finish EXIT
-
-mkdir "$work/edit"
-for n in $(seq 1 60); do printf 'line %02d\n' "$n"; done >"$work/edit/lines.txt"
+session=smoke
+label=$size
+# shellcheck source=tests/smoke/tmux_session.sh
+source "$here/tmux_session.sh"
 cp "$work/edit/lines.txt" "$work/original.txt"
 
-failures=0
-deadline_seconds=10
-
-seen_screen() {
-    tmx capture-pane -p -t smoke
-    tmx display-message -p -t smoke 'cursor #{cursor_y} #{cursor_x}'
-}
-
-# Polls until the pane shows the expected screen; shows the difference
-# when the deadline passes.
-expect_screen() {
-    local step=$1 expected=$screens/$size-$1
-    local end=$((SECONDS + deadline_seconds))
-    while ((SECONDS < end)); do
-        if seen_screen >"$work/seen" 2>/dev/null && cmp -s "$expected" "$work/seen"; then
-            echo "ok: $size $step"
-            return 0
-        fi
-        sleep 0.05
-    done
-    echo "FAILED: $size $step: the pane differs from $expected"
-    diff -u "$expected" "$work/seen" || true
-    failures=$((failures + 1))
-    return 1
-}
-
-# The editor's own size must come from the terminal, so the session is
-# made at the size before the editor starts.
-tmx new-session -d -s smoke -x "$columns" -y "$rows" \
-    "cd '$work/edit' && env -u MIRL_IDLE_FD '$program' lines.txt; echo \$? >'$work/status.new'; mv '$work/status.new' '$work/status'"
-started_at=$SECONDS
-
-# The first screen: the file's first line shows once it is read.
-until tmx capture-pane -p -t smoke 2>/dev/null | grep -q '^line 01'; do
-    if ((SECONDS - started_at > deadline_seconds)); then
-        echo "FAILED: $size: the editor never showed the file"
-        tmx capture-pane -p -t smoke || true
-        exit 1
-    fi
-    sleep 0.05
-done
+start_editor "$columns" "$rows"
 
 tmx send-keys -t smoke -l X
 expect_screen typed || true
@@ -110,25 +55,7 @@ until tmx capture-pane -p -t smoke | grep -q 'Leave anyway?'; do
     sleep 0.05
 done
 tmx send-keys -t smoke y Enter
-# The shell of the pane records the editor's exit status.
-end=$((SECONDS + deadline_seconds))
-until [[ -e $work/status ]]; do
-    if ((SECONDS >= end)); then
-        echo "FAILED: $size: the editor did not end"
-        tmx capture-pane -p -t smoke
-        exit 1
-    fi
-    sleep 0.05
-done
-status=$(<"$work/status")
-if [[ $status != 0 ]]; then
-    echo "FAILED: $size: exit status $status"
-    failures=$((failures + 1))
-fi
-if [[ -e $work/edit/mirlswap ]]; then
-    echo "FAILED: $size: mirlswap left behind"
-    failures=$((failures + 1))
-fi
+expect_clean_end
 if ! cmp -s "$work/edit/lines.txt" "$work/original.txt"; then
     echo "FAILED: $size: the file changed though it was not written"
     failures=$((failures + 1))
