@@ -1094,6 +1094,11 @@ void EndUndoUnit()
 
 void NoteBufferChanged(Buffer* buffer)
 {
+    // A command may run others (a file of commands): their changes are
+    // looked for near the point only if every one that changes text is
+    // of the kind whose changes stay there.
+    if (!ChangesNearThePoint(last_definition))
+        watch.on = false;
     if (buffer->first_line == nullptr)
         return;
     HistoryOf(buffer).changed = true;
