@@ -115,6 +115,19 @@ int main(int argc, char** argv)
                     recorded ? "undo recorded" : "no undo     ", breaking * 1e3 / rounds,
                     joining * 1e3 / rounds);
     }
+    // A line break right after typing: the run of typing is closed first.
+    for (bool recorded : {false, true}) {
+        double breaking = 0;
+        for (int i = 0; i < rounds; i++) {
+            for (char c : std::string("abc"))
+                Run(SelfInsert, c, recorded);
+            breaking += Run(Newline, '\r', recorded);
+            for (int j = 0; j < 4; j++)
+                Run(DeletePreviousChar, 127, recorded);
+        }
+        std::printf("%ld lines, %s: RET after typing %.3f ms a command\n", lines,
+                    recorded ? "undo recorded" : "no undo     ", breaking * 1e3 / rounds);
+    }
     std::printf("undo units kept: %d, %ld of the changes found near the point\n", UndoUnitCount(&buffer),
                 UndoNearChangesFound());
     CloseSwapFile();
