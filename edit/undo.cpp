@@ -621,6 +621,25 @@ void CloseTypingRun()
     typing.closed = true;
 }
 
+// Whether a record that stood at index in the buffer's lines as the
+// shadow has them is in them still: from the change found near the
+// point when there is one, else by counting.
+bool StillLinked(History& history, Line* record, int32_t index)
+{
+    Buffer* buffer = history.buffer;
+    NearChange change{};
+    if (watch.on && ChangesNearThePoint(last_definition) && index >= 0 &&
+        size_t(index) < history.records.size() && history.records[size_t(index)] == record &&
+        FindNearChange(history, change)) {
+        bool linked = size_t(index) < change.low || size_t(index) > change.high ||
+                      std::find(near_records.begin(), near_records.end(), record) != near_records.end();
+        if (checking_near && linked != (NumberOf(buffer, record) >= 0))
+            near_mismatches++;
+        return linked;
+    }
+    return NumberOf(buffer, record) >= 0;
+}
+
 // The closed run's text goes into the shadow as the text its line had
 // before the command: the line's record holds it if the command stored
 // it unchanged (a line break at its end) or the point left the line, or
@@ -637,7 +656,7 @@ void ResolveClosedRun()
     SwapAddress address = 0;
     // A record whose block was given back since is not looked at: its
     // memory is gone, and the text is stored again instead.
-    if (typing.released == line_blocks_released && NumberOf(buffer, record) >= 0) {
+    if (typing.released == line_blocks_released && StillLinked(run, record, typing.line)) {
         if (buffer == current_buffer && buffer->point_line == record && typing.text == line_buffer)
             SaveLineBuffer();
         char stored[line_buffer_size];
