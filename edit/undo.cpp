@@ -132,6 +132,7 @@ struct Watch {
     Line*     lines[watch_size];
     LineTouch touches[watch_size];
     long      released;
+    long      relinked;  // lines given back or put after others
 };
 
 Watch                                 watch;
@@ -284,6 +285,8 @@ bool ChangesNearThePoint(const Definition* definition)
 
 void ListenToLines(Line* line, LineTouch touch)
 {
+    if (touch == LineTouch::freed || touch == LineTouch::followed)
+        watch.relinked++;
     WatchLine(line, touch);
 }
 
@@ -355,7 +358,7 @@ int32_t NumberBeforeChange(Buffer* buffer, Line* wanted, bool mark)
 {
     History* history = Find(buffer);
     if (wanted != nullptr && history != nullptr && watch.on && ChangesNearThePoint(last_definition) &&
-        line_records_moved == start.records_moved &&
+        watch.relinked == 0 &&
         line_blocks_released == watch.released) {
         long found = Locate(*history, wanted, mark ? history->mark_hint : history->point_hint);
         if (found >= 0) {
@@ -438,7 +441,7 @@ bool FindNearChange(History& history, NearChange& change)
         }
         // A record taken by the command was in no line before; one given
         // back was out of the buffer, or its line before it is touched.
-        return touch != LineTouch::changed || Watched(line, LineTouch::taken);
+        return touch == LineTouch::taken || touch == LineTouch::freed || Watched(line, LineTouch::taken);
     };
     if (!take(buffer->point_line, LineTouch::changed))
         return false;

@@ -105,7 +105,7 @@ Line* NewLineAfter(Buffer* buffer, Line* after)
             buffer->first_line = buffer->point_line = buffer->last_line = line;
         return line;
     }
-    NoteLineTouched(after, LineTouch::changed);
+    NoteLineTouched(after, LineTouch::followed);
     line->previous = after;
     line->next = after->next;
     after->next = line;

@@ -41,7 +41,7 @@ extern bool       working_line_unstored;
 // Told of each record taken, given back, given another text or a new
 // follower by the routines here (null: nobody listens).  What a command
 // did to its lines can then be read from the records it touched.
-enum class LineTouch { taken, freed, changed };
+enum class LineTouch { taken, freed, changed, followed };  // followed: given a new next line
 extern void (*line_touch_listener)(Line* line, LineTouch touch);
 inline void NoteLineTouched(Line* line, LineTouch touch)
 {
