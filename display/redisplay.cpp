@@ -178,8 +178,10 @@ void ScrollToPoint(Window* window)
         m = (window->height - 1) / 2;
     if (m < 0)
         m = 0;
-    // Not found in the current buffer counts as above.
-    bool above = ComparePositions(window->point_line, 0, window->top_line, 0) != 0;
+    // A window of another buffer counts as above, as lines not found in
+    // the current buffer do.
+    bool above = window->buffer != current_buffer ||
+                 ComparePositions(window->point_line, 0, window->top_line, 0) != 0;
     Line* top;
     if (above) {
         top = LinesBackward(window->point_line, m);

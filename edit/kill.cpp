@@ -42,28 +42,33 @@ void ResetKillRing()
 // ---------------------------------------------------------------------
 // Positions
 
+// The two lines are looked for outwards from the first, a step each
+// way at a time, so the cost is the distance between them and not how
+// far down the buffer they lie: a kill at a line end near the end of a
+// long file would otherwise count every line above it.  Lines not on
+// one list are no order (-1).
 int ComparePositions(Line* line1, int index1, Line* line2, int index2, int32_t* distance)
 {
     if (distance != nullptr)
         *distance = 0;
     if (line1 == line2)
         return index1 < index2 ? 1 : 0;
-    int32_t number1 = 0;
-    int32_t number2 = 0;
-    int32_t number = 1;
-    for (Line* line = current_buffer->first_line; line != nullptr; line = line->next, ++number) {
-        if (line == line1)
-            number1 = number;
-        if (line == line2)
-            number2 = number;
-        if (number1 != 0 && number2 != 0)
-            break;
+    Line*   ahead = line1->next;
+    Line*   behind = line1->previous;
+    int32_t steps = 1;
+    while (ahead != nullptr || behind != nullptr) {
+        if (ahead == line2 || behind == line2) {
+            if (distance != nullptr)
+                *distance = steps;
+            return ahead == line2 ? 1 : 0;
+        }
+        if (ahead != nullptr)
+            ahead = ahead->next;
+        if (behind != nullptr)
+            behind = behind->previous;
+        steps++;
     }
-    if (number1 == 0 || number2 == 0)
-        return -1;
-    if (distance != nullptr)
-        *distance = number1 < number2 ? number2 - number1 : number1 - number2;
-    return number1 < number2 ? 1 : 0;
+    return -1;
 }
 
 int ComparePositions(Line* line1, int index1, Line* line2, int index2)

@@ -236,6 +236,10 @@ TEST_F(Editing, ComparePositionsGivesOrderAndLineDistance)
         {LineAt(3), 1, LineAt(3), 2, 1, 0},
         {LineAt(3), 2, LineAt(3), 2, 0, 0},
         {LineAt(1), 0, detached, 0, -1, 0},
+        {detached, 0, LineAt(3), 0, -1, 0},
+        {LineAt(1), 4, LineAt(5), 0, 1, 4},
+        {LineAt(5), 0, LineAt(1), 0, 0, 4},
+        {LineAt(4), 0, LineAt(1), 0, 0, 3},
     };
     for (const Case& c : cases) {
         int32_t distance = -7;
