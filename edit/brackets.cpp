@@ -19,12 +19,12 @@
 
 namespace {
 
-// outside[j] for every index of text at once, the same answers as
-// OutsideQuotes (text, j) but in one walk of the line.
+// outside[j] for every index of text at once, in one walk of the line;
+// outside[length] is whether the line ends outside a quotation.
 void MarkOutsideQuotes(const char* text, int length, bool* outside)
 {
     if (quote_characters[0] == '\0') {
-        for (int j = 0; j < length; ++j)
+        for (int j = 0; j <= length; ++j)
             outside[j] = true;
         return;
     }
@@ -49,31 +49,19 @@ void MarkOutsideQuotes(const char* text, int length, bool* outside)
         }
         ++i;
     }
+    outside[length] = open == '\0';
 }
 
 }  // namespace
 
 bool OutsideQuotes(const char* text, int n)
 {
-    if (quote_characters[0] == '\0')
+    if (n <= 0)
         return true;
-    char open = '\0';
-    for (int i = 0; i < n && text[i] != '\0'; ++i) {
-        char ch = text[i];
-        if (ch == '\\') {
-            if (text[i + 1] == '\0')
-                break;
-            ++i;
-            continue;
-        }
-        if (open == '\0') {
-            if (std::strchr(quote_characters, ch) != nullptr)
-                open = ch;
-        } else if (ch == open) {
-            open = '\0';
-        }
-    }
-    return open == '\0';
+    int  length = int(strnlen(text, line_buffer_size - 1));
+    bool outside[line_buffer_size];
+    MarkOutsideQuotes(text, length, outside);
+    return outside[n < length ? n : length];
 }
 
 const Position* FindMatchingBracket(int ch, Line* limit_line)
@@ -94,7 +82,7 @@ const Position* FindMatchingBracket(int ch, Line* limit_line)
     int index = buffer->point_index;
     int depth = 0;
     char text[line_buffer_size];
-    bool outside[line_buffer_size];
+    bool outside[line_buffer_size + 1];
     bool first = true;
     for (; line != nullptr && line != stop; line = forwards ? line->next : line->previous, first = false) {
         CopyLineText(line, text);
