@@ -401,6 +401,18 @@ void WatchLine(Line* line, LineTouch touch)
     }
 }
 
+// Neither side of a unit may be empty, so that putting it back always
+// has a line of the buffer to start from.
+void KeepBothSidesNonEmpty(size_t old_n, size_t new_n, size_t& prefix, size_t& suffix)
+{
+    if (old_n - prefix - suffix == 0 || new_n - prefix - suffix == 0) {
+        if (prefix > 0)
+            prefix--;
+        else
+            suffix--;
+    }
+}
+
 // A change found near the point: the shadow's lines [low, high] gave
 // way to the records in near_records (their texts in near_addresses),
 // and with the lines before and after as they were, the change is the
@@ -510,12 +522,7 @@ bool FindNearChange(History& history, NearChange& change)
     size_t suffix = std::min({tail, old_n - prefix, new_n - prefix});
     while (suffix < old_n - prefix && suffix < new_n - prefix && old[old_n - 1 - suffix] == now(new_n - 1 - suffix))
         suffix++;
-    if (old_n - prefix - suffix == 0 || new_n - prefix - suffix == 0) {
-        if (prefix > 0)
-            prefix--;
-        else
-            suffix--;
-    }
+    KeepBothSidesNonEmpty(old_n, new_n, prefix, suffix);
     change.prefix = prefix;
     change.suffix = suffix;
     return true;
@@ -847,14 +854,7 @@ void RecordChangesOf(History& history)
     while (suffix < old_n - prefix && suffix < new_n - prefix &&
            old[old_n - 1 - suffix] == now[new_n - 1 - suffix])
         suffix++;
-    // Neither side may be empty, so that putting a unit back always has
-    // a line of the buffer to start from.
-    if (old_n - prefix - suffix == 0 || new_n - prefix - suffix == 0) {
-        if (prefix > 0)
-            prefix--;
-        else
-            suffix--;
-    }
+    KeepBothSidesNonEmpty(old_n, new_n, prefix, suffix);
     if (near)
         CheckNearChange(history, change, now, false, prefix, suffix);
     UndoUnit unit{};
