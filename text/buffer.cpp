@@ -18,11 +18,11 @@
 #include "display/format.h"
 #include "display/redisplay.h"
 #include "display/window.h"
-#include "edit/undo.h"
 #include "extended/variables.h"
 #include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/memory.h"
+#include "text/change.h"
 #include "text/swap_file.h"
 
 Buffer* buffer_list;
@@ -105,7 +105,6 @@ void ReplaceString(char** field, const char* text)
 void StartRecordAfresh(Buffer* buffer)
 {
     DeleteAllMarks(buffer);
-    DropUndoHistory(buffer);
     Buffer fresh{};
     fresh.name = buffer->name;
     fresh.file_name = buffer->file_name;
@@ -235,20 +234,9 @@ void InitBufferText(Buffer* buffer)
     // A new buffer starts its history with its one empty line; emptying
     // a buffer is a change like any other.
     bool made_now = buffer->first_line == nullptr;
-    NoteTextReset(buffer);
-    SwapAddress empty = StoreText("");
-    FreeChain(buffer->first_line);
-    buffer->first_line = nullptr;
-    Line* line = NewLineAfter(buffer, nullptr);
-    line->text_address = empty;
-    buffer->point_index = 0;
-    SetAllMarks(buffer, line, 0);
-    if (buffer == current_buffer)
-        FetchLineBuffer();
-    if (first_window != nullptr)
-        ResetBufferWindows(buffer);
+    BeginBufferText(buffer);
     if (made_now)
-        StartUndoHistory(buffer);
+        TellRead(buffer);
 }
 
 void SetModified(Buffer* buffer)
@@ -258,7 +246,7 @@ void SetModified(Buffer* buffer)
     buffer->modified = 1;
     buffer->changes++;
     line_buffer_changed++;
-    NoteBufferChanged(buffer);
+    TellModified(buffer);
 }
 
 void SetUnmodified(Buffer* buffer)
@@ -266,7 +254,7 @@ void SetUnmodified(Buffer* buffer)
     if (buffer->modified)
         redraw_mode_lines++;
     buffer->modified = 0;
-    NoteBufferUnmodified(buffer);
+    TellUnmodified(buffer);
 }
 
 const char* BufferFileLabel(Buffer* buffer)
@@ -343,7 +331,7 @@ Buffer* FindFile(Window* window, const char* file_name)
         KeepCurrentBuffer keep;
         SwitchToBuffer(result);
         // What was read, all or part, is where its history starts.
-        OnScopeEnd fresh([result] { StartUndoHistory(result); });
+        OnScopeEnd fresh([result] { TellRead(result); });
         ReadFileAtPoint(result->file_name);
         NoteRecoveryCopy(result);
     }

@@ -16,10 +16,9 @@
 #include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"
-#include "edit/undo.h"
 #include "extended/variables.h"
-#include "files/emergency.h"
 #include "text/buffer.h"
+#include "text/change.h"
 
 namespace {
 
@@ -76,7 +75,8 @@ void KillBuffer()
     if (buffer == nullptr)
         return;
     bool was_current = buffer == current_buffer;
-    ForgetAutoSave(buffer);
+    // Its history and its auto-save copy go.
+    TellDropped(buffer);
     RemoveBufferFromWindows(buffer);
     if (was_current)
         SwitchToBuffer(current_window->buffer);
@@ -85,7 +85,6 @@ void KillBuffer()
     buffer->point_index = 0;
     // Its marks point into the freed lines.
     DeleteAllMarks(buffer);
-    DropUndoHistory(buffer);
     if (previous_buffer == buffer)
         previous_buffer = current_buffer;
 }
