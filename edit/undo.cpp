@@ -17,6 +17,8 @@
 #include "edit/undo.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -119,6 +121,7 @@ long                                  checked;
 long                                  mismatches;
 
 void ListenChanged(const TextChange& change);
+void CheckChange(const TextChange& change);
 void ListenUnmodified(Buffer* buffer);
 void ListenRead(Buffer* buffer);
 void ListenDropped(Buffer* buffer);
@@ -315,9 +318,24 @@ bool WorkingLineDiffers(Buffer* buffer)
     return std::strcmp(ReadText(buffer->point_line->text_address, stored), line_buffer) != 0;
 }
 
+// A point that left the pending line without storing it left a working
+// line that was its stored text: that text is where the change leads.
+void SettleMovedPending()
+{
+    if (pending.history == nullptr)
+        return;
+    Buffer* buffer = pending.history->buffer;
+    if (buffer == current_buffer && buffer->point_line == pending.line)
+        return;
+    pending.unit->changes.back().new_text = pending.line->text_address & text_bits;
+    pending.unit->pending = false;
+    ForgetPending();
+}
+
 // The pending text stored, as the text the pending unit's change leads to.
 void StorePending()
 {
+    SettleMovedPending();
     if (pending.history == nullptr)
         return;
     Buffer* buffer = pending.history->buffer;
@@ -355,6 +373,10 @@ void ListenChanged(const TextChange& change)
     Buffer* buffer = change.buffer;
     if (buffer == nullptr || buffer->first_line == nullptr)
         return;
+    if (checking)
+        CheckChange(change);
+    if (!materializing)
+        SettleMovedPending();
     History& history = HistoryOf(buffer);
     if (pending.history == &history && change.kind == ChangeKind::text && change.line == pending.line) {
         if (materializing || !pending.snapshot_taken) {
@@ -429,7 +451,6 @@ void ListenDropped(Buffer* buffer)
 // (the working line, a text kept in memory) and so cannot be compared.
 struct Copy {
     std::vector<std::pair<Line*, SwapAddress>> lines;
-    uint64_t                                   last_serial = 0;
 };
 std::vector<std::pair<Buffer*, Copy>> copies;
 
@@ -448,17 +469,18 @@ long IndexOf(const Copy& copy, Line* line)
     return -1;
 }
 
-bool Apply(Copy& copy, const Change& change, bool last_pending)
+// A change as it is reported, applied to the copy: the run it names is
+// whole only now.
+bool Apply(Copy& copy, const TextChange& change)
 {
     long at = change.line == nullptr ? -1 : IndexOf(copy, change.line);
     if (change.line != nullptr && at < 0)
         return false;
     switch (change.kind) {
     case ChangeKind::text:
-        if (change.old_held < 0 && copy.lines[size_t(at)].second != 0 &&
-            copy.lines[size_t(at)].second != change.old_text)
+        if (copy.lines[size_t(at)].second != 0 && copy.lines[size_t(at)].second != change.old_text)
             return false;
-        copy.lines[size_t(at)].second = change.new_held >= 0 || last_pending ? 0 : change.new_text;
+        copy.lines[size_t(at)].second = change.new_text;
         return true;
     case ChangeKind::inserted: {
         std::vector<std::pair<Line*, SwapAddress>> run;
@@ -479,43 +501,59 @@ bool Apply(Copy& copy, const Change& change, bool last_pending)
     return false;
 }
 
-// Every unit made since the last check, applied to the copy, must give
+Copy* CopyOf(Buffer* buffer)
+{
+    for (auto& [owner, kept] : copies)
+        if (owner == buffer)
+            return &kept;
+    return nullptr;
+}
+
+bool copy_failed;
+
+void CheckChange(const TextChange& change)
+{
+    Copy* copy = CopyOf(change.buffer);
+    if (copy == nullptr || frames.empty())
+        return;
+    checked++;
+    if (!Apply(*copy, change)) {
+        copy_failed = true;
+        if (std::getenv("UNDO_DEBUG")) {
+            long at = change.line == nullptr ? -1 : IndexOf(*copy, change.line);
+            std::fprintf(stderr, "apply kind %d at %ld old %u copy %u count %d mat %d pend %d\n", int(change.kind), at, change.old_text,
+                         at >= 0 ? copy->lines[size_t(at)].second : 0, change.count, int(materializing), int(pending.history != nullptr));
+        }
+    }
+}
+
+// After each command the copy, every reported change applied, must be
 // the buffer's lines as they are.
 void CheckUnits()
 {
     for (auto& history : histories) {
         Buffer* buffer = history->buffer;
-        Copy* copy = nullptr;
-        for (auto& [owner, kept] : copies)
-            if (owner == buffer)
-                copy = &kept;
+        Copy* copy = CopyOf(buffer);
         if (copy == nullptr) {
             copies.emplace_back(buffer, Copy{});
             copy = &copies.back().second;
-            Snapshot(buffer, *copy);
-            copy->last_serial = serials;
-            continue;
-        }
-        bool same = true;
-        for (const Unit& unit : history->units) {
-            if (unit.serial <= copy->last_serial)
-                continue;
-            checked++;
-            for (size_t i = 0; i < unit.changes.size() && same; i++)
-                same = Apply(*copy, unit.changes[i], unit.pending && i + 1 == unit.changes.size());
-        }
-        copy->last_serial = serials;
-        Copy now;
-        Snapshot(buffer, now);
-        if (same && now.lines.size() == copy->lines.size()) {
+        } else {
+            Copy now;
+            Snapshot(buffer, now);
+            bool same = !copy_failed && now.lines.size() == copy->lines.size();
             for (size_t i = 0; i < now.lines.size() && same; i++)
                 same = now.lines[i].first == copy->lines[i].first &&
                        (copy->lines[i].second == 0 || copy->lines[i].second == now.lines[i].second);
-        } else {
-            same = false;
+            if (!same) {
+                mismatches++;
+                if (std::getenv("UNDO_DEBUG")) {
+                    std::fprintf(stderr, "failed %d sizes %zu %zu\n", int(copy_failed), now.lines.size(), copy->lines.size());
+                    for (size_t i = 0; i < now.lines.size() && i < copy->lines.size(); i++)
+                        if (now.lines[i].first != copy->lines[i].first || (copy->lines[i].second != 0 && copy->lines[i].second != now.lines[i].second))
+                            std::fprintf(stderr, " at %zu: %p/%u vs %p/%u\n", i, (void*)now.lines[i].first, now.lines[i].second, (void*)copy->lines[i].first, copy->lines[i].second);
+                }
+            }
         }
-        if (!same)
-            mismatches++;
         Snapshot(buffer, *copy);
         if (pending.history == history.get()) {
             long at = IndexOf(*copy, pending.line);
@@ -523,6 +561,7 @@ void CheckUnits()
                 copy->lines[size_t(at)].second = 0;
         }
     }
+    copy_failed = false;
 }
 
 // ---------------------------------------------------------------------
@@ -553,11 +592,19 @@ int LengthOf(Buffer* buffer, Line* line)
 void PutBack(History& history, Unit& unit)
 {
     Buffer* buffer = history.buffer;
+    SetModified(buffer);
     for (size_t i = unit.changes.size(); i-- > 0;) {
         Change& change = unit.changes[i];
+        if (std::getenv("UNDO_DEBUG")) std::fprintf(stderr, "putback %zu/%zu kind %d line %p old %u new %u oh %d nh %d point %p\n", i, unit.changes.size(), int(change.kind), (void*)change.line, change.old_text, change.new_text, change.old_held, change.new_held, (void*)buffer->point_line);
         switch (change.kind) {
         case ChangeKind::text:
             GiveLineText(buffer, change.line, OldText(unit, change));
+            // The working line is the text just put back, or a line
+            // stored later in this undo would take the old working copy.
+            if (buffer == current_buffer && change.line == buffer->point_line) {
+                FetchLineBuffer();
+                line_buffer_changed = 0;
+            }
             break;
         case ChangeKind::inserted:
             RemoveLines(buffer, change.first, change.last);
@@ -663,6 +710,7 @@ void PushFrame(bool held)
     for (Frame& outer : frames)
         outer.buffer = nullptr;  // what they change from now on starts where it is
     frames.push_back(StartFrame(held));
+    SettleMovedPending();
     if (pending.history != nullptr) {
         pending.snapshot = line_buffer;
         pending.snapshot_taken = true;
@@ -675,6 +723,7 @@ void PopFrame()
 {
     Frame frame = frames.back();
     Buffer* buffer = current_buffer;
+    SettleMovedPending();
     if (pending.history != nullptr && pending.snapshot_taken) {
         bool same_line = buffer == pending.history->buffer && buffer->point_line == pending.line;
         bool untouched = same_line && pending.snapshot == line_buffer;

@@ -86,8 +86,6 @@ void RemoveLines(Buffer* buffer, Line* first, Line* last)
     Line* rest = above != nullptr ? above : below;
     if (rest == nullptr)
         return;  // a buffer keeps a line; BeginBufferText puts the new one in first
-    if (buffer == current_buffer)
-        SaveLineBuffer();
 
     int32_t count = 0;
     for (Line* line = first;; line = line->next) {
@@ -96,6 +94,10 @@ void RemoveLines(Buffer* buffer, Line* first, Line* last)
         if (line == last)
             break;
     }
+    // A working line about to leave is stored first: what was typed into
+    // it goes with it, and comes back with it.
+    if (buffer == current_buffer && buffer->point_line->parked == leaving_tag)
+        SaveLineBuffer();
     for (int i = 0; i < listener_count; i++)
         if (listeners[i]->leaving != nullptr)
             listeners[i]->leaving(buffer, rest, first, last);

@@ -247,10 +247,10 @@ TEST_F(Undoing, ABufferKeepsItsLastThousandUnits)
 
 TEST_F(Undoing, AllHistoriesStayWithinTheCapOldestFirst)
 {
-    // Each kill of the whole text and each yank of it back replaces
-    // 20,000 lines: 80,000 bytes of addresses a unit.
+    // Each kill of the whole text keeps the 20,000 lines it takes out,
+    // records and all: 20,000 records a unit.
     Start(std::vector<std::string>(20000, "w"));
-    size_t unit = 20000 * sizeof(SwapAddress);
+    size_t unit = 20000 * sizeof(Line);
     int rounds = int(undo_memory_cap / unit) + 5;
     for (int i = 0; i < rounds; i++) {
         Do(BeginningOfFile);
@@ -314,6 +314,164 @@ TEST_F(Undoing, BackToTheSavedTextTheAutoSaveCopyGoes)
     EXPECT_EQ(buffer.modified, 0);
     EXPECT_FALSE(std::filesystem::exists("_test"));
     buffer_list = nullptr;
+}
+
+TEST_F(Undoing, ScratchDebug)
+{
+    struct Edit {
+        CommandRoutine routine;
+        int            key;
+    };
+    const Edit edits[] = {
+        {SelfInsert, 'x'},         {SelfInsert, ' '},          {SelfInsert, 'q'},
+        {Newline, '\r'},           {NewlineAndIndent, '\n'},   {NewlineAndBackup, Ctrl('O')},
+        {DeletePreviousChar, 127}, {DeleteNextChar, Ctrl('D')}, {KillToEndOfLine, Ctrl('K')},
+        {Yank, Ctrl('Y')},         {YankPop, 'y'},             {DeleteToKillbuffer, Ctrl('W')},
+        {CopyRegion, 'w'},         {DeleteNextWord, 'd'},      {DeletePreviousWord, 127},
+        {DeleteWhiteSpace, '\\'},  {DeleteBlankLinesAroundPoint, Ctrl('O')},
+        {ReplaceChar, 'r'},        {SetMarkCommand, 0},        {ForwardChar, Ctrl('F')},
+        {BackwardChar, Ctrl('B')}, {NextLine, Ctrl('N')},      {PreviousLine, Ctrl('P')},
+        {EndOfLine, Ctrl('E')},    {BeginningOfLine, Ctrl('A')}, {ForwardWord, 'f'},
+        {ExchangePointAndMark, Ctrl('X')}, {Undo, Ctrl('_')},
+        {CaseWordUpper, 'u'},      {CaseWordLower, 'l'},       {CaseWordCapitalize, 'c'},
+        {CaseRegionUpper, Ctrl('U')}, {CaseRegionLower, Ctrl('L')}, {TransposeChars, Ctrl('T')},
+        {JustifyParagraph, 'j'},   {CTab, '\t'},
+    };
+    CheckUndoNearChanges(true);
+    for (unsigned seed = 1; seed <= 40; seed++) {
+        std::mt19937 random(seed);
+        Start(RandomText(random));
+        for (int step = 0; step < 250; step++) {
+            const Edit& edit = edits[random() % std::size(edits)];
+            int32_t count = random() % 8 == 0 ? int32_t(random() % 5) : 1;
+            long before = UndoNearChangeMismatches();
+            Do(edit.routine, edit.key, count, count != 1);
+            if (UndoNearChangeMismatches() != before) printf("seed %u step %d routine %d count %d\n", seed, step, int(&edit - edits), count);
+        }
+    }
+    CheckUndoNearChanges(false);
+}
+
+TEST_F(Undoing, ScratchTwo)
+{
+    Start({"ab", "", "cd"});
+    Do(ForwardChar, Ctrl('F'));
+    TypeKeys("t");
+    Do(NextLine, Ctrl('N'));
+    Do(SetMarkCommand);
+    Do(PreviousLine, Ctrl('P'));
+    Do(EndOfLine, Ctrl('E'));
+    Do(BackwardChar, Ctrl('B'));
+    TypeKeys("\t");
+    Do(DeleteToKillbuffer, Ctrl('W'));
+    std::string edited = Text();
+    printf("edited [%s]\n", edited.c_str());
+    Do(Undo, Ctrl('_'));
+    printf("undone [%s]\n", Text().c_str());
+    printf("units %d\n", UndoUnitCount(&buffer));
+    Do(ForwardChar, Ctrl('F'));
+    int code = Do(Undo, Ctrl('_'));
+    printf("redone [%s] code %d msg %s units %d\n", Text().c_str(), code, message_text, UndoUnitCount(&buffer));
+    EXPECT_EQ(Text(), edited);
+}
+
+TEST_F(Undoing, ScratchThree)
+{
+    struct Edit {
+        CommandRoutine routine;
+        int            key;
+    };
+    const Edit edits[] = {
+        {SelfInsert, 'x'},          {Newline, '\r'},            {NewlineAndIndent, '\n'},
+        {NewlineAndBackup, Ctrl('O')}, {DeletePreviousChar, 127}, {DeleteNextChar, Ctrl('D')},
+        {KillToEndOfLine, Ctrl('K')}, {Yank, Ctrl('Y')},          {TransposeChars, Ctrl('T')},
+        {CaseWordUpper, 'u'},       {CaseWordLower, 'l'},        {CaseWordCapitalize, 'c'},
+        {DeleteToKillbuffer, Ctrl('W')}, {SetMarkCommand, 0},    {ForwardChar, Ctrl('F')},
+        {BackwardChar, Ctrl('B')},  {NextLine, Ctrl('N')},       {PreviousLine, Ctrl('P')},
+        {EndOfLine, Ctrl('E')},     {BeginningOfLine, Ctrl('A')}, {Undo, Ctrl('_')},
+        {ExchangePointAndMark, Ctrl('X')},
+    };
+    CheckUndoNearChanges(true);
+    for (unsigned seed = 1; seed <= 30; seed++) {
+        std::mt19937 random(seed);
+        std::vector<std::string> lines;
+        for (int i = 0; i < 30; i++)
+            for (const std::string& line : RandomText(random))
+                lines.push_back(line);
+        Start(lines);
+        for (int step = 0; step < 300; step++) {
+            const Edit& edit = edits[random() % std::size(edits)];
+            bool far = edit.routine == NextLine || edit.routine == PreviousLine;
+            int32_t count = far && random() % 3 == 0 ? int32_t(random() % 200)
+                            : random() % 8 == 0      ? int32_t(random() % 5)
+                                                     : 1;
+            long before = UndoNearChangeMismatches();
+            if (seed == 27 && step >= 20 && step <= 26) {
+                Mark* m = buffer.mark_ring[buffer.mark_ring_index];
+                int ml = -1; int n = 0; for (Line* l = buffer.first_line; l; l = l->next, n++) if (m && l == m->line) ml = n;
+                printf("step %d routine %d count %d point %s mark %d:%d\n", step, int(&edit - edits), count, Point().c_str(), ml, m ? m->index : -1);
+            }
+            Do(edit.routine, edit.key, count, count != 1);
+            if (UndoNearChangeMismatches() != before) { printf("seed %u step %d routine %d count %d\n", seed, step, int(&edit - edits), count); }
+        }
+    }
+    CheckUndoNearChanges(false);
+}
+
+TEST_F(Undoing, ScratchFour)
+{
+    // The keys only tell a run of typing from anything else; forward-word
+    // on a printing key's place is a typing key that only moves the point.
+    struct Edit {
+        CommandRoutine routine;
+        int            key;
+    };
+    const Edit edits[] = {
+        {SelfInsert, 'x'},         {SelfInsert, ' '},          {SelfInsert, 'q'},
+        {Newline, '\r'},           {NewlineAndIndent, '\n'},   {NewlineAndBackup, Ctrl('O')},
+        {DeletePreviousChar, 127}, {DeleteNextChar, Ctrl('D')}, {KillToEndOfLine, Ctrl('K')},
+        {Yank, Ctrl('Y')},         {YankPop, 'y'},             {DeleteToKillbuffer, Ctrl('W')},
+        {CopyRegion, 'w'},         {DeleteNextWord, 'd'},      {DeletePreviousWord, 127},
+        {DeleteWhiteSpace, '\\'},  {DeleteBlankLinesAroundPoint, Ctrl('O')},
+        {ReplaceChar, 'r'},        {SetMarkCommand, 0},        {ForwardChar, Ctrl('F')},
+        {BackwardChar, Ctrl('B')}, {NextLine, Ctrl('N')},      {PreviousLine, Ctrl('P')},
+        {EndOfLine, Ctrl('E')},    {BeginningOfLine, Ctrl('A')}, {ForwardWord, 'f'},
+        {ExchangePointAndMark, Ctrl('X')}, {Undo, Ctrl('_')},
+        {CaseWordUpper, 'u'},      {CaseWordLower, 'l'},       {CaseWordCapitalize, 'c'},
+        {CaseRegionUpper, Ctrl('U')}, {CaseRegionLower, Ctrl('L')}, {TransposeChars, Ctrl('T')},
+        {JustifyParagraph, 'j'},   {CTab, '\t'},
+    };
+    for (int limit = 189; limit <= 189; limit++) { unsigned seed = 9; std::vector<std::string> texts;
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        Start(RandomText(random));
+        std::string original = Text();
+        for (int step = 0; step < limit; step++) {
+            const Edit& edit = edits[random() % std::size(edits)];
+            int32_t count = random() % 8 == 0 ? int32_t(random() % 5) : 1;
+            Do(edit.routine, edit.key, count, count != 1);
+            texts.push_back(Text());
+            if (step > 150) printf("step %d routine %d count %d units %d\n", step, int(&edit - edits), count, UndoUnitCount(&buffer));
+        }
+        Do(ForwardChar, Ctrl('F'));
+        // Undoing them all adds as many units again, and none may go.
+        ASSERT_LE(UndoUnitCount(&buffer), undo_units_kept / 2);
+        std::string edited = Text();
+        int undone = UndoAll();
+        EXPECT_EQ(Text(), original);
+        SaveLineBuffer();
+        EXPECT_EQ(Text(), original);  // every line as the swap file has it
+
+        Do(BeginningOfLine, Ctrl('A'));
+        size_t k = 0;
+        for (int i = 0; i < undone; i++) {
+            Do(Undo, Ctrl('_'));
+            size_t f = k; while (f < texts.size() && texts[f] != Text()) f++;
+            if (f == texts.size()) { printf("redo %d not found after step %zu\nGOT[%s]\nBEFORE[%s]\nAFTER[%s]\n", i, k, Text().c_str(), texts[187].c_str(), texts[188].c_str()); break; }
+            k = f;
+        }
+        if (Text() != edited) { printf("limit %d\n", limit); CheckUndoNearChanges(false); FAIL(); }
+    }
 }
 
 }  // namespace
