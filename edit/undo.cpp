@@ -17,8 +17,6 @@
 #include "edit/undo.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -318,8 +316,24 @@ bool WorkingLineDiffers(Buffer* buffer)
     return std::strcmp(ReadText(buffer->point_line->text_address, stored), line_buffer) != 0;
 }
 
+// The pending unit ends with the working line as it was when the
+// command began, held in memory.
+void HoldPending()
+{
+    Unit& unit = *pending.unit;
+    unit.changes.back().new_held = Hold(unit, pending.snapshot);
+    unit.pending = false;
+    memory_used -= unit.size;
+    unit.size = UnitSize(unit);
+    memory_used += unit.size;
+}
+
 // A point that left the pending line without storing it left a working
-// line that was its stored text: that text is where the change leads.
+// line that was its stored text.  Left by the command that made the
+// change, that text is where the change leads; left by a later command,
+// which may have changed the line back on the way, the change leads to
+// the line as that command found it, and the later command's own change
+// leads from there to the stored text.
 void SettleMovedPending()
 {
     if (pending.history == nullptr)
@@ -327,9 +341,22 @@ void SettleMovedPending()
     Buffer* buffer = pending.history->buffer;
     if (buffer == current_buffer && buffer->point_line == pending.line)
         return;
-    pending.unit->changes.back().new_text = pending.line->text_address & text_bits;
-    pending.unit->pending = false;
+    SwapAddress stored = pending.line->text_address & text_bits;
+    char text[line_buffer_size];
+    if (!pending.snapshot_taken || pending.snapshot == ReadText(stored, text)) {
+        pending.unit->changes.back().new_text = stored;
+        pending.unit->pending = false;
+        ForgetPending();
+        return;
+    }
+    HoldPending();
+    History& history = *pending.history;
+    Line* line = pending.line;
+    std::string found = pending.snapshot;
     ForgetPending();
+    Unit& unit = OpenUnit(history);
+    Change record{ChangeKind::text, line, nullptr, nullptr, 0, 0, stored, Hold(unit, found), -1};
+    Append(history, unit, record);
 }
 
 // The pending text stored, as the text the pending unit's change leads to.
@@ -356,17 +383,6 @@ void StorePending()
     }
 }
 
-// The pending unit ends with the working line as it was when the
-// command began, held in memory.
-void HoldPending()
-{
-    Unit& unit = *pending.unit;
-    unit.changes.back().new_held = Hold(unit, pending.snapshot);
-    unit.pending = false;
-    memory_used -= unit.size;
-    unit.size = UnitSize(unit);
-    memory_used += unit.size;
-}
 
 void ListenChanged(const TextChange& change)
 {
@@ -394,29 +410,15 @@ void ListenChanged(const TextChange& change)
             return;
         }
         // Stored with this command's own edits in it: the pending unit
-        // ends as the command found the line, and this change starts there.
-        SwapAddress found = StoreText(pending.snapshot.c_str()) & text_bits;
-        pending.unit->changes.back().new_text = found;
-        pending.unit->pending = false;
+        // ends as the command found the line (held, for the swap file may
+        // take nothing more), and this change starts there.
+        HoldPending();
+        std::string found = pending.snapshot;
         ForgetPending();
         Unit& unit = OpenUnit(history);
-        Change record{change.kind, change.line, nullptr, nullptr, 0, found, change.new_text, -1, -1};
+        Change record{change.kind, change.line, nullptr, nullptr, 0, 0, change.new_text, Hold(unit, found), -1};
         Append(history, unit, record);
         return;
-    } else if (pending.history != nullptr && pending.snapshot_taken && !materializing) {
-        // Another change comes first in this command: the pending unit
-        // ends here, its line given the text it had then, so that what
-        // the command does to the line later starts from that text.
-        SwapAddress found = StoreText(pending.snapshot.c_str()) & text_bits;
-        Buffer* owner = pending.history->buffer;
-        materializing = true;
-        GiveLineText(owner, pending.line, found);
-        materializing = false;
-        if (pending.history != nullptr) {
-            pending.unit->changes.back().new_text = found;
-            pending.unit->pending = false;
-            ForgetPending();
-        }
     }
     Unit& unit = OpenUnit(history);
     Change record{change.kind, change.line, change.first, change.last, change.count,
@@ -517,14 +519,8 @@ void CheckChange(const TextChange& change)
     if (copy == nullptr || frames.empty())
         return;
     checked++;
-    if (!Apply(*copy, change)) {
+    if (!Apply(*copy, change))
         copy_failed = true;
-        if (std::getenv("UNDO_DEBUG")) {
-            long at = change.line == nullptr ? -1 : IndexOf(*copy, change.line);
-            std::fprintf(stderr, "apply kind %d at %ld old %u copy %u count %d mat %d pend %d\n", int(change.kind), at, change.old_text,
-                         at >= 0 ? copy->lines[size_t(at)].second : 0, change.count, int(materializing), int(pending.history != nullptr));
-        }
-    }
 }
 
 // After each command the copy, every reported change applied, must be
@@ -544,15 +540,8 @@ void CheckUnits()
             for (size_t i = 0; i < now.lines.size() && same; i++)
                 same = now.lines[i].first == copy->lines[i].first &&
                        (copy->lines[i].second == 0 || copy->lines[i].second == now.lines[i].second);
-            if (!same) {
+            if (!same)
                 mismatches++;
-                if (std::getenv("UNDO_DEBUG")) {
-                    std::fprintf(stderr, "failed %d sizes %zu %zu\n", int(copy_failed), now.lines.size(), copy->lines.size());
-                    for (size_t i = 0; i < now.lines.size() && i < copy->lines.size(); i++)
-                        if (now.lines[i].first != copy->lines[i].first || (copy->lines[i].second != 0 && copy->lines[i].second != now.lines[i].second))
-                            std::fprintf(stderr, " at %zu: %p/%u vs %p/%u\n", i, (void*)now.lines[i].first, now.lines[i].second, (void*)copy->lines[i].first, copy->lines[i].second);
-                }
-            }
         }
         Snapshot(buffer, *copy);
         if (pending.history == history.get()) {
@@ -595,7 +584,6 @@ void PutBack(History& history, Unit& unit)
     SetModified(buffer);
     for (size_t i = unit.changes.size(); i-- > 0;) {
         Change& change = unit.changes[i];
-        if (std::getenv("UNDO_DEBUG")) std::fprintf(stderr, "putback %zu/%zu kind %d line %p old %u new %u oh %d nh %d point %p\n", i, unit.changes.size(), int(change.kind), (void*)change.line, change.old_text, change.new_text, change.old_held, change.new_held, (void*)buffer->point_line);
         switch (change.kind) {
         case ChangeKind::text:
             GiveLineText(buffer, change.line, OldText(unit, change));
@@ -722,15 +710,25 @@ void PushFrame(bool held)
 void PopFrame()
 {
     Frame frame = frames.back();
+    // However this ends (a working line that cannot be read), the frame
+    // goes and its units close: the next command starts afresh.
+    struct Leave {
+        ~Leave()
+        {
+            CloseOpenUnits();
+            frames.pop_back();
+            pending.snapshot_taken = false;
+        }
+    } leave;
     Buffer* buffer = current_buffer;
     SettleMovedPending();
     if (pending.history != nullptr && pending.snapshot_taken) {
         bool same_line = buffer == pending.history->buffer && buffer->point_line == pending.line;
         bool untouched = same_line && pending.snapshot == line_buffer;
         if (untouched && !frame.opened) {
-            // Nothing typed: the run ends, its text stored now.
-            pending.snapshot_taken = false;
-            StorePending();
+            // Nothing typed: no key joins the run any more.  Its text is
+            // stored when something needs it.
+            pending.mergeable = false;
         } else if (same_line && !frame.opened && !frame.held && pending.mergeable &&
                    OneCharacterApart(pending.snapshot.c_str(), line_buffer)) {
             if (pending.count < undo_typing_unit) {
@@ -753,8 +751,7 @@ void PopFrame()
             // Another kind of change: the run ends as the command found it,
             // and the working line's change, if any, is the command's.
             if (untouched) {
-                pending.snapshot_taken = false;
-                StorePending();
+                pending.mergeable = false;
             } else {
                 HoldPending();
                 std::string before = pending.snapshot;
@@ -784,9 +781,6 @@ void PopFrame()
         bool typed = alone && !frame.held && OneCharacterApart(ReadText(old_text, stored), line_buffer);
         pending = Pending{&history, &unit, line, 1, typed, false, std::string()};
     }
-    CloseOpenUnits();
-    frames.pop_back();
-    pending.snapshot_taken = false;
 }
 
 void EndCommand()
