@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "extended/variables.h"
+#include "text/abort.h"
 
 Definition command_table[command_table_capacity];
 int        command_count;

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "core/scope.h"
-#include "core/startup.h"
 #include "platform/console.h"
+#include "text/abort.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "core/command_loop.h"
 #include "core/prompt.h"
 #include "core/scope.h"
-#include "core/startup.h"
 #include "display/columns.h"
 #include "display/format.h"
 #include "display/line_moves.h"
@@ -26,6 +25,7 @@
 #include "edit/kill.h"
 #include "edit/motion.h"
 #include "extended/variables.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

@@ -8,11 +8,11 @@
 
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
 #include "edit/motion.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

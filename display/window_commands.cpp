@@ -7,12 +7,12 @@
 
 #include <cstdlib>
 
-#include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
 #include "display/redisplay.h"
 #include "display/window.h"
 #include "edit/motion.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 
 namespace {

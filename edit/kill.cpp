@@ -15,13 +15,13 @@
 #include <cstring>
 #include <string>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/scope.h"
 #include "display/window.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"

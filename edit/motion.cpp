@@ -13,13 +13,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "display/columns.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "search/search_buffer.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

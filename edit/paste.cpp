@@ -14,11 +14,11 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/scope.h"
-#include "core/startup.h"
 #include "display/message.h"
 #include "edit/insert.h"
 #include "extended/macros.h"
 #include "platform/keyboard.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
 

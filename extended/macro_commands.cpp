@@ -2,7 +2,6 @@
 // The commands that record, replay, name and keep keyboard macros.
 #include <string>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/keys.h"
@@ -11,6 +10,7 @@
 #include "extended/macro_file.h"
 #include "extended/macros.h"
 #include "extended/name_reader.h"
+#include "text/abort.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/scope.h"
 #include "extended/macros.h"
 #include "platform/files.h"
+#include "text/abort.h"
 
 namespace {
 

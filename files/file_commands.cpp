@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
 #include "core/scope.h"
@@ -17,6 +16,7 @@
 #include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/files.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/mark.h"
 

@@ -20,9 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "core/command_loop.h"
-#include "core/definitions.h"
 #include "core/commands.h"
+#include "core/definitions.h"
 #include "core/scope.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -31,6 +30,7 @@
 #include "edit/undo.h"
 #include "extended/variables.h"
 #include "platform/files.h"
+#include "text/abort.h"
 #include "text/swap_file.h"
 
 int     file_lines;

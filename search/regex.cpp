@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/definitions.h"
 #include "extended/variables.h"
+#include "text/abort.h"
 
 int             match_start;
 int             match_end;

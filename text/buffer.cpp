@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/command_loop.h"
 #include "core/prompt.h"
 #include "core/scope.h"
 #include "display/format.h"
@@ -23,6 +22,7 @@
 #include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/memory.h"
+#include "text/abort.h"
 #include "text/swap_file.h"
 
 Buffer* buffer_list;

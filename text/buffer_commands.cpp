@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
