@@ -13,7 +13,6 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "core/startup.h"
 #include "display/format.h"
 #include "display/message.h"
@@ -29,6 +28,7 @@
 #include "platform/process.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/scope.h"
 
 int       last_key;
 int       pending_key;

@@ -10,12 +10,12 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/keys.h"
-#include "core/scope.h"
 #include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extended/macros.h"
 #include "text/buffer.h"
+#include "text/scope.h"
 
 Keymap main_keymap;
 Keymap prefix1_keymap;

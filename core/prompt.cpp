@@ -13,7 +13,6 @@
 #include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/keys.h"
-#include "core/scope.h"
 #include "core/startup.h"
 #include "core/terminal_keys.h"
 #include "display/format.h"
@@ -23,6 +22,7 @@
 #include "edit/insert.h"
 #include "edit/motion.h"
 #include "edit/paste.h"
+#include "text/scope.h"
 
 int16_t prompt_column;
 int16_t prompt_repeat;

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/scope.h"
 #include "platform/console.h"
 #include "text/abort.h"
+#include "text/scope.h"
 
 namespace {
 

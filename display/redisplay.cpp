@@ -15,7 +15,6 @@
 
 #include "core/command_loop.h"
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "display/columns.h"
 #include "display/format.h"
 #include "display/line_moves.h"
@@ -28,6 +27,7 @@
 #include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/scope.h"
 
 RowState* desired_rows;
 RowState* physical_rows;

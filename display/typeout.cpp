@@ -11,7 +11,6 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/keys.h"
-#include "core/scope.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -20,6 +19,7 @@
 #include "edit/insert.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
+#include "text/scope.h"
 
 namespace {
 

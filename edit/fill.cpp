@@ -13,7 +13,6 @@
 
 #include "core/commands.h"
 #include "core/definitions.h"
-#include "core/scope.h"
 #include "display/columns.h"
 #include "edit/insert.h"
 #include "edit/kill.h"
@@ -21,6 +20,7 @@
 #include "extended/variables.h"
 #include "text/buffer.h"
 #include "text/mark.h"
+#include "text/scope.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
-#include "core/scope.h"
 #include "edit/motion.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/scope.h"
 #include "text/swap_file.h"
 
 // ---------------------------------------------------------------------

@@ -17,7 +17,6 @@
 
 #include "core/commands.h"
 #include "core/definitions.h"
-#include "core/scope.h"
 #include "display/window.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
@@ -25,6 +24,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/scope.h"
 #include "text/swap_file.h"
 
 Line* kill_ring[kill_ring_size];

@@ -13,7 +13,6 @@
 #include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/keys.h"
-#include "core/scope.h"
 #include "display/message.h"
 #include "edit/insert.h"
 #include "extended/macros.h"
@@ -21,6 +20,7 @@
 #include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/scope.h"
 
 bool pasting;
 

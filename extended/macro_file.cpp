@@ -9,10 +9,10 @@
 
 #include "core/definitions.h"
 #include "core/keys.h"
-#include "core/scope.h"
 #include "extended/macros.h"
 #include "platform/files.h"
 #include "text/abort.h"
+#include "text/scope.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "core/commands.h"
 #include "core/keys.h"
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "core/terminal_keys.h"
 #include "display/format.h"
 #include "display/message.h"
@@ -18,6 +17,7 @@
 #include "edit/paste.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
+#include "text/scope.h"
 
 namespace {
 

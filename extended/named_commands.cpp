@@ -8,7 +8,6 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "display/format.h"
 #include "display/message.h"
 #include "display/typeout.h"
@@ -17,6 +16,7 @@
 #include "extended/source.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
+#include "text/scope.h"
 
 
 namespace {

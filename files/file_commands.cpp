@@ -8,7 +8,6 @@
 
 #include "core/definitions.h"
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "core/startup.h"
 #include "display/message.h"
 #include "edit/kill.h"
@@ -19,6 +18,7 @@
 #include "text/abort.h"
 #include "text/buffer.h"
 #include "text/mark.h"
+#include "text/scope.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 
 #include "core/commands.h"
 #include "core/definitions.h"
-#include "core/scope.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "edit/insert.h"
@@ -31,6 +30,7 @@
 #include "extended/variables.h"
 #include "platform/files.h"
 #include "text/abort.h"
+#include "text/scope.h"
 #include "text/swap_file.h"
 
 int     file_lines;

@@ -15,11 +15,10 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/keys.h"
-#include "core/scope.h"
 #include "core/terminal_keys.h"
-#include "edit/paste.h"
 #include "display/message.h"
 #include "edit/motion.h"
+#include "edit/paste.h"
 #include "extended/variables.h"
 #include "search/regex.h"
 #include "search/search_buffer.h"
@@ -27,6 +26,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/scope.h"
 
 char isearch_string[isearch_string_size];
 int  isearch_length;

@@ -11,7 +11,6 @@
 #include "core/commands.h"
 #include "core/keys.h"
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/window.h"
@@ -24,6 +23,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/scope.h"
 
 unsigned char replacement_template[replacement_template_size];
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "display/format.h"
 #include "display/redisplay.h"
 #include "display/window.h"
@@ -23,6 +22,7 @@
 #include "files/file_io.h"
 #include "platform/memory.h"
 #include "text/abort.h"
+#include "text/scope.h"
 #include "text/swap_file.h"
 
 Buffer* buffer_list;

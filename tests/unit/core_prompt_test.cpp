@@ -12,10 +12,10 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "core/startup.h"
 #include "display/message.h"
 #include "extended/macros.h"
+#include "text/scope.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
-#include "core/scope.h"
 #include "core/startup.h"
-#include "platform/swap.h"
 #include "files_fixture.h"
+#include "platform/swap.h"
+#include "text/scope.h"
 
 namespace {
 
