@@ -21,12 +21,11 @@
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/terminal.h"
-#include "edit/kill.h"
-#include "edit/motion.h"
 #include "extended/variables.h"
 #include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/position.h"
 #include "text/scope.h"
 
 RowState* desired_rows;

@@ -11,10 +11,10 @@
 #include "core/commands.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
-#include "edit/motion.h"
 #include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/position.h"
 
 Window* first_window;
 Window* current_window;

@@ -11,9 +11,9 @@
 #include "core/prompt.h"
 #include "display/redisplay.h"
 #include "display/window.h"
-#include "edit/motion.h"
 #include "text/abort.h"
 #include "text/buffer.h"
+#include "text/position.h"
 
 namespace {
 

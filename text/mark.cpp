@@ -9,9 +9,9 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "display/message.h"
-#include "edit/motion.h"
 #include "text/abort.h"
 #include "text/buffer.h"
+#include "text/position.h"
 
 namespace {
 
