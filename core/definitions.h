@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "text/settings.h"
+
 // Everything the user can invoke is a named Definition in one of three
 // tables; keys reach them through three 128-entry keymaps.  A command
 // takes nothing and returns nothing: it reads the per-command state
@@ -46,17 +48,6 @@ extern Definition variable_table[variable_table_capacity];
 extern int        variable_count;
 extern Definition macro_table[macro_table_capacity];
 extern int        macro_count;
-
-// The seven mode words of a buffer, in the order the mode line shows them.
-struct Modes {
-    int16_t text_fill;
-    int16_t over_write;
-    int16_t c_mode;
-    int16_t magic;
-    int16_t case_independent_search;
-    int16_t show_match;
-    int16_t auto_indent;
-};
 
 enum CommandKind {
     KindOther = 0,

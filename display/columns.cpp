@@ -3,7 +3,7 @@
 // stays linear.
 #include "display/columns.h"
 
-#include "extended/variables.h"
+#include "text/settings.h"
 
 int TabStop()
 {

@@ -14,7 +14,7 @@
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
-#include "extended/variables.h"
+#include "text/settings.h"
 
 char message_text[message_size];
 int  message_changed;

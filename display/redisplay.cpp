@@ -21,12 +21,12 @@
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/terminal.h"
-#include "extended/variables.h"
 #include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/position.h"
 #include "text/scope.h"
+#include "text/settings.h"
 
 RowState* desired_rows;
 RowState* physical_rows;

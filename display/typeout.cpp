@@ -17,9 +17,9 @@
 #include "display/terminal.h"
 #include "display/window.h"
 #include "edit/insert.h"
-#include "extended/variables.h"
 #include "text/buffer.h"
 #include "text/scope.h"
+#include "text/settings.h"
 
 namespace {
 

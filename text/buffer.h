@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/definitions.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/settings.h"
 
 struct Window;
 

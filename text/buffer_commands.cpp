@@ -16,9 +16,9 @@
 #include "display/typeout.h"
 #include "display/window.h"
 #include "edit/undo.h"
-#include "extended/variables.h"
 #include "files/emergency.h"
 #include "text/buffer.h"
+#include "text/settings.h"
 
 namespace {
 
