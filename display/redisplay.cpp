@@ -112,19 +112,10 @@ void ForgetDeletedLine(Line* line)
 // ---------------------------------------------------------------------
 // Columns of lines
 
-// The point's line of the current buffer is only up to date in
-// line_buffer; every other line is read from the swap file.
-static const char* LineText(Line* line, char* scratch)
-{
-    if (current_buffer != nullptr && line == current_buffer->point_line)
-        return line_buffer;
-    return GetLineText(line, scratch);
-}
-
 int ColumnOfIndex(Line* line, int index)
 {
     char scratch[line_buffer_size];
-    return StringColumn(LineText(line, scratch), index);
+    return StringColumn(GetLineText(line, scratch), index);
 }
 
 void FormatRow(int shift, const char* source, char* row)
@@ -303,7 +294,7 @@ bool WantedRowText(int row, char* cells)
     int  at = 0;
     if (desired.window != nullptr && desired.window->numbered)
         at = Format(source, sizeof source, "%6d  ", static_cast<int>(desired.number));
-    const char* text = LineText(line, scratch);
+    const char* text = GetLineText(line, scratch);
     size_t length = std::strlen(text);
     if (length > sizeof source - 1 - static_cast<size_t>(at))
         length = sizeof source - 1 - static_cast<size_t>(at);
