@@ -12,6 +12,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 std::string* console_capture;
 
 namespace {
@@ -24,15 +26,13 @@ std::string pending_output;
 void WriteAll(int fd, const char* bytes, size_t count)
 {
     while (count > 0) {
-        ssize_t written = write(fd, bytes, count);
-        if (written > 0) {
-            bytes += written;
-            count -= size_t(written);
-            continue;
-        }
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        errno = 0;  // a write that takes nothing leaves errno as it was
+        size_t written = WriteEvery(fd, bytes, count);
+        bytes += written;
+        count -= written;
+        if (count == 0)
+            return;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
             pollfd wait = {fd, POLLOUT, 0};
             if (poll(&wait, 1, 1000) > 0)
                 continue;

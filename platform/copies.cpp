@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 FileFacts FileFactsOf(const char* name, bool follow)
 {
     FileFacts facts = {};
@@ -69,15 +71,8 @@ bool NameWithoutReplacing(const std::string& temporary, const std::string& name)
 bool CopyWrite(int handle, const char* bytes, size_t count)
 {
     off_t start = lseek(handle, 0, SEEK_CUR);
-    size_t done = 0;
-    while (done < count) {
-        ssize_t put = write(handle, bytes + done, count - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += size_t(put);
-    }
+    if (WriteEvery(handle, bytes, count) < count)
+        return false;
     // Only a hint: a file system that cannot do it flushes at the end.
     if (start >= 0)
         sync_file_range(handle, start, off_t(count), SYNC_FILE_RANGE_WRITE);

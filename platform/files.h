@@ -17,6 +17,11 @@ int  FileCreate(const char* name, int mode_from);  // emptied; keeps the mode of
 long FileRead(int handle, char* buffer, size_t count);
 long FileReadAt(int handle, char* buffer, size_t count, long long offset);  // leaves the position alone
 long FileWrite(int handle, const char* buffer, size_t count);  // short only on an error
+// Every byte written, at offset or, when offset is negative, at the
+// handle's position; a write a signal cut short goes on where it
+// stopped.  The count written: short only when a write failed (errno
+// says why) or took nothing.
+size_t WriteEvery(int handle, const char* bytes, size_t count, long long offset = -1);
 long FileSeek(int handle, long position);  // from the start
 long FileSeekEnd(int handle);
 void FileClose(int handle);

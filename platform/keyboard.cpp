@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 namespace {
@@ -66,18 +67,8 @@ void ReportIdle()
         return;
     char line[32];
     int length = std::snprintf(line, sizeof line, "%ld\n", bytes_read);
-    const char* p = line;
-    while (length > 0) {
-        ssize_t written = write(fd, p, size_t(length));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            idle_fd = -1;  // the runner went away; stop reporting
-            return;
-        }
-        p += written;
-        length -= int(written);
-    }
+    if (length > 0 && WriteEvery(fd, line, size_t(length)) < size_t(length))
+        idle_fd = -1;  // the runner went away; stop reporting
 }
 
 // Puts the terminal in the mode the editor reads keys in.  Every flag
