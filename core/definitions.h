@@ -74,6 +74,9 @@ void AddMacro(const char* name, Macro* macro);
 void BuildDefinitionTables();
 
 Definition* FindCommandByRoutine(CommandRoutine routine);
+// What key is bound to in map, or null; a key's bits past the map's
+// size are dropped.
+Definition* LookUpKey(const Keymap map, int key);
 void        BindRoutine(Keymap map, int key, CommandRoutine routine);
 void        ClearKeymap(Keymap map);
 void        BindPrintingKeys(CommandRoutine routine);

@@ -126,7 +126,7 @@ void RunPrefixed(Keymap map, int prefix, int key)
 {
     if (key < 0)
         return;  // a command file ended after the prefix
-    Definition* d = map[KeyIndex(key)];
+    Definition* d = LookUpKey(map, key);
     if (d == nullptr) {
         FormatMessage("%c-%c unbound", prefix, key);
         RequestBell();
@@ -206,9 +206,14 @@ void ApplyModeBindings(const Modes& modes)
     BindRoutine(main_keymap, key_return, modes.auto_indent ? NewlineAndIndent : Newline);
 }
 
+Definition* LookUpKey(const Keymap map, int key)
+{
+    return map[KeyIndex(key)];
+}
+
 void DispatchMainKey(int key)
 {
-    Definition* d = main_keymap[KeyIndex(key)];
+    Definition* d = LookUpKey(main_keymap, key);
     if (d == nullptr) {
         RequestBell();
         repeat_count = 1;

@@ -4,7 +4,6 @@
 
 #include "core/commands.h"
 #include "core/definitions.h"
-#include "core/keys.h"
 #include "core/prompt.h"
 #include "display/message.h"
 #include "extended/macro_file.h"
@@ -16,7 +15,7 @@ namespace {
 
 bool MainKeyRuns(int key, CommandRoutine routine)
 {
-    const Definition* d = main_keymap[key & key_mask];
+    const Definition* d = LookUpKey(main_keymap, key);
     return d != nullptr && d->kind == KindCommand && d->routine == routine;
 }
 

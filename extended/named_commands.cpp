@@ -85,7 +85,7 @@ void DescribeKey()
     FormatMessage("%s", prompt.c_str());
     UpdateMessageLine();
     int key = ReadMapKey(ReadRawChar);
-    Definition* first = main_keymap[key];
+    Definition* first = LookUpKey(main_keymap, key);
     Definition** map = nullptr;
     if (first != nullptr && first->kind == KindCommand) {
         if (first->routine == Prefix1)
@@ -105,7 +105,7 @@ void DescribeKey()
     UpdateMessageLine();
     int second = ReadMapKey(ReadRawChar);
     FormatMessage("%s%c-%c", prompt.c_str(), key, second);
-    Definition* bound = map[second];
+    Definition* bound = LookUpKey(map, second);
     if (bound == nullptr)
         FormatMessage("%c-%c isn't bound to anything", key, second);
     else
