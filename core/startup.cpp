@@ -19,6 +19,7 @@
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/resize.h"
+#include "display/row_update.h"
 #include "display/screen.h"
 #include "display/terminal.h"
 #include "display/typeout.h"
@@ -207,7 +208,7 @@ void ResetEditorState()
     // The platform's test switches, the console and the keyboard.
     ResetAllocationSwitches();
     ResetFileReadSwitches();
-    ResetSwapBlockLimit();
+    ResetSwapState();
     ResetConsoleState();
     ResetKeyboardHooks();
     // Start-up's own, and where keys come from.
@@ -216,6 +217,7 @@ void ResetEditorState()
     // What BringUp brings up, in its order.
     ResetTerminalState();
     ResetScreenState();
+    ResetRowUpdateState();
     ResetResizeState();
     ResetRedisplayState();
     ResetSwapFileState();

@@ -29,11 +29,6 @@
 // address just after the final text still fits in 32 bits.
 long swap_block_limit;
 
-void ResetSwapBlockLimit()
-{
-    swap_block_limit = (1L << 25) - 1;
-}
-
 namespace {
 
 char  swap_path[PATH_MAX + 32];
@@ -355,6 +350,16 @@ void ForgetHeld()
 }
 
 }  // namespace
+
+// The path and identity of a file still open are kept: the exit
+// removes that file by them, through the one routine registered for
+// the whole process.
+void ResetSwapState()
+{
+    swap_block_limit = (1L << 25) - 1;
+    ForgetHeld();
+    ForgetAhead();
+}
 
 int SwapFileOpen(const char* preferred_name, std::string* chosen_name)
 {
