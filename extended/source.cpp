@@ -1,4 +1,8 @@
 // extended/source.cpp
+// Running command files.  A file being sourced is where keys come from
+// for as long as it runs: the source it replaced and the bytes already
+// typed ahead are kept as one level and given back when it ends, so the
+// outer file, or the keyboard, resumes at the byte it had reached.
 #include "extended/source.h"
 
 #include <cstring>

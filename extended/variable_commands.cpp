@@ -1,4 +1,7 @@
 // extended/variable_commands.cpp
+// set and print, and the reading of a value for set: "on", "off" or a
+// number held to 16 bits.  A mode word that set changes rebinds the
+// keys of its mode at once.
 #include <cctype>
 #include <cstdint>
 #include <string_view>
