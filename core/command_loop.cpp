@@ -14,7 +14,6 @@
 #include "core/keys.h"
 #include "core/prompt.h"
 #include "core/startup.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
@@ -27,6 +26,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "text/buffer.h"
+#include "text/format.h"
 #include "text/line.h"
 #include "text/scope.h"
 

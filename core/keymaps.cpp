@@ -10,11 +10,11 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/keys.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "extended/macros.h"
 #include "text/buffer.h"
+#include "text/format.h"
 #include "text/scope.h"
 
 Keymap main_keymap;

@@ -15,13 +15,13 @@
 #include "core/keys.h"
 #include "core/startup.h"
 #include "core/terminal_keys.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
 #include "edit/paste.h"
+#include "text/format.h"
 #include "text/scope.h"
 
 int16_t prompt_column;

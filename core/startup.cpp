@@ -15,7 +15,6 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/resize.h"
@@ -47,6 +46,7 @@
 #include "search/search_buffer.h"
 #include "search/search_commands.h"
 #include "text/buffer.h"
+#include "text/format.h"
 #include "text/line.h"
 #include "text/swap_file.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "core/command_loop.h"
-#include "display/format.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
+#include "text/format.h"
 #include "text/settings.h"
 
 char message_text[message_size];

@@ -10,10 +10,10 @@
 
 #include <cstring>
 
-#include "display/format.h"
 #include "display/terminal_driver.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "text/format.h"
 
 TerminalOps terminal_ops;
 int screen_lines;

@@ -11,12 +11,12 @@
 #include "core/keys.h"
 #include "core/prompt.h"
 #include "core/terminal_keys.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "edit/paste.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
+#include "text/format.h"
 #include "text/scope.h"
 
 namespace {

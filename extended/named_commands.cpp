@@ -8,7 +8,6 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/prompt.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"
@@ -16,6 +15,7 @@
 #include "extended/source.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
+#include "text/format.h"
 #include "text/scope.h"
 
 

@@ -10,9 +10,9 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/prompt.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "platform/files.h"
+#include "text/format.h"
 
 namespace {
 

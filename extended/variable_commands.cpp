@@ -9,10 +9,10 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "extended/name_reader.h"
 #include "extended/variables.h"
+#include "text/format.h"
 
 namespace {
 

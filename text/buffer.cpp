@@ -14,7 +14,6 @@
 
 #include "core/definitions.h"
 #include "core/prompt.h"
-#include "display/format.h"
 #include "display/redisplay.h"
 #include "display/window.h"
 #include "edit/undo.h"
@@ -22,6 +21,7 @@
 #include "files/file_io.h"
 #include "platform/memory.h"
 #include "text/abort.h"
+#include "text/format.h"
 #include "text/scope.h"
 #include "text/settings.h"
 #include "text/swap_file.h"

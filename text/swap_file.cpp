@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "display/format.h"
 #include "platform/swap.h"
 #include "text/abort.h"
+#include "text/format.h"
 
 SwapAddress swap_next;
 int         swap_block_left;
