@@ -18,9 +18,8 @@
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
-#include "edit/insert.h"
-#include "edit/motion.h"
 #include "edit/paste.h"
+#include "text/characters.h"
 #include "text/format.h"
 #include "text/scope.h"
 

@@ -45,17 +45,6 @@ void RefuseTooLong()
 // ---------------------------------------------------------------------
 // Primitives
 
-void InsertChars(int ch, char* text, int at, int32_t count, int size)
-{
-    if (count <= 0)
-        return;
-    size_t length = std::strlen(text);
-    if (static_cast<int64_t>(length) + count >= size)
-        AbortCommand("line too long");
-    std::memmove(text + at + count, text + at, length - static_cast<size_t>(at) + 1);
-    std::memset(text + at, ch, static_cast<size_t>(count));
-}
-
 void InsertChar(int ch)
 {
     int32_t count = repeat_count;

@@ -34,11 +34,6 @@ int IndexForColumn(Line* line, int column)
     return IndexAtColumn(GetLineText(line, scratch), column);
 }
 
-bool IsWordChar(int ch)
-{
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
-}
-
 static int PointLength()
 {
     return static_cast<int>(std::strlen(line_buffer));
