@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "core/command_loop.h"
-#include "core/commands.h"
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "display/message.h"
@@ -122,7 +121,7 @@ int TypeoutLine(const char* text)
 void TypeoutEnd()
 {
     if (typeout_mode == TypeoutIntoBuffer) {
-        MakeBufferUnmodified();
+        SetUnmodified(current_buffer);
         SetWindow(typeout_saved_window);
         typeout_saved_window = nullptr;
         typeout_mode = 0;

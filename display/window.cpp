@@ -8,7 +8,6 @@
 
 #include <cstring>
 
-#include "core/commands.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
 #include "text/abort.h"
@@ -279,20 +278,4 @@ Window* WindowShowing(const char* name)
         if (w->buffer == buffer)
             return w;
     return nullptr;
-}
-
-void PopToBuffer(const char* name, bool clear)
-{
-    Window* showing = WindowShowing(name);
-    if (showing != nullptr)
-        SetWindow(showing);
-    else if (current_window->next == current_window)
-        SplitCurrentWindow();
-    else
-        PreviousWindow();
-    Buffer* buffer = GetBuffer(nullptr, name);
-    if (clear)
-        InitBufferText(buffer);
-    ShowBufferInWindow(current_window, buffer);
-    SwitchToBuffer(buffer);
 }
