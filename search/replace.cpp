@@ -25,25 +25,30 @@
 #include "text/line.h"
 #include "text/mark.h"
 
-unsigned char replacement_template[replacement_template_size];
+ReplacementTemplate replacement_template;
 
 void ResetReplaceState()
 {
-    std::memset(replacement_template, 0, sizeof replacement_template);
+    replacement_template = ReplacementTemplate{};
 }
 
 void ReadReplacement(const char* reply)
 {
+    ReplacementTemplate& t = replacement_template;
     int length = 0;
     for (const char* p = reply; *p != '\0' && length < replacement_template_size - 1; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
         // A backslash at the very end has nothing to mark: it stands for
         // itself.
-        if (c == '\\' && p[1] != '\0')
-            c = static_cast<unsigned char>(*++p) | template_marked;
-        replacement_template[length++] = c;
+        bool marked = *p == '\\' && p[1] != '\0';
+        if (marked)
+            ++p;
+        t.text[length] = static_cast<unsigned char>(*p);
+        t.marked[length] = marked;
+        length++;
     }
-    replacement_template[length] = '\0';
+    t.text[length] = '\0';
+    t.marked[length] = false;
+    t.length = length;
 }
 
 namespace {
@@ -94,19 +99,15 @@ int BuildReplacement()
 {
     Builder out;
     out.Append(match_text, match_start);
-    for (const unsigned char* t = replacement_template; *t != '\0'; ++t) {
-        int c = *t;
-        if (c == '&') {
+    const ReplacementTemplate& t = replacement_template;
+    for (int i = 0; i < t.length; ++i) {
+        int c = t.text[i];
+        if (!t.marked[i] && c == '&')
             out.Append(match_text + match_start, match_end - match_start);
-        } else if ((c & template_marked) != 0) {
-            int plain = c & ~template_marked;
-            if (plain >= '1' && plain < '1' + group_count && plain - '1' < max_groups)
-                AppendGroup(out, plain - '1');
-            else
-                out.AppendTemplateChar(char(plain));
-        } else {
+        else if (t.marked[i] && c >= '1' && c < '1' + group_count && c - '1' < max_groups)
+            AppendGroup(out, c - '1');
+        else
             out.AppendTemplateChar(char(c));
-        }
     }
     int new_end = out.length > 0 ? out.length : 1;
     out.Append(match_text + match_end, match_length - match_end);
