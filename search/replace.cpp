@@ -227,22 +227,24 @@ QueryAnswer Ask()
 }
 
 // The point's line gets the replacement; marks on it keep to their text.
+// Returns where the replacement text ends.
 int ReplaceAtPoint(int start, int end)
 {
     Buffer* buffer = current_buffer;
     Line* line = buffer->point_line;
-    int new_end = BuildReplacement();
-    int inserted = new_end - start;
+    int point_end = BuildReplacement();
+    int length = int(std::strlen(line_buffer));
+    // The builder's end is never below 1; what followed the match tells
+    // where the replacement truly ends, and so how far later marks move.
+    int replaced_end = length - (match_length - end);
     if (end > start)
         AdjustMarksForDeletion(line, start, line, end);
-    if (inserted > 0)
-        AdjustMarksForInsertion(line, start, line, start + inserted);
+    if (replaced_end > start)
+        AdjustMarksForInsertion(line, start, line, replaced_end);
     SetModified(buffer);
     SetLineChanged(line);
-    // The end is at least 1 even on a line left empty.
-    int length = int(std::strlen(line_buffer));
-    buffer->point_index = new_end < length ? new_end : length;
-    return buffer->point_index;
+    buffer->point_index = point_end < length ? point_end : length;
+    return replaced_end;
 }
 
 // After a recursive edit the command goes on in the buffer it began in,
@@ -261,18 +263,44 @@ int ReplaceLoop(bool query)
     int index = buffer->point_index;
     int count = 0;
     long lines_walked = 0;
+    // Where a match was replaced by nothing: an empty match found there
+    // next would be the same place offered again.
+    Line* emptied_line = nullptr;
+    int emptied_at = -1;
+    // The loop goes on at index next of line, or on the next line when
+    // next is at or past its end; false when the buffer has ended.
+    auto go_on = [&](int next) {
+        if (next >= LineLength(line)) {
+            if (line->next == nullptr)
+                return false;
+            line = line->next;
+            next = 0;
+            if (++lines_walked % lines_between_checks == 0 && !query)
+                StopOnTypedAbort();
+        }
+        index = next;
+        return true;
+    };
     for (;;) {
         if (!MatchLine(index, line, 1)) {
             if (line->next == nullptr)
                 break;
             line = line->next;
             index = 0;
+            emptied_line = nullptr;
             if (++lines_walked % lines_between_checks == 0 && !query)
                 StopOnTypedAbort();
             continue;
         }
         int start = match_start;
         int end = match_end;
+        bool again = line == emptied_line && start == end && start == emptied_at;
+        emptied_line = nullptr;
+        if (again) {
+            if (!go_on(start + 1))
+                break;
+            continue;
+        }
         MovePointTo(line, end);
         QueryAnswer answer = query ? Ask() : AnswerReplace;
         if (answer == AnswerStop)
@@ -306,21 +334,18 @@ int ReplaceLoop(bool query)
         }
         // An empty match is passed by one character, or it would be
         // found again where the loop goes on.
-        if (end == start)
+        if (end == start) {
             next++;
+        } else if (answer != AnswerSkip && next == start) {
+            emptied_line = line;
+            emptied_at = start;
+        }
         if (answer == AnswerAll)
             query = false;
         if (answer == AnswerReplaceAndStop)
             break;
-        if (next >= LineLength(line)) {
-            if (line->next == nullptr)
-                break;
-            line = line->next;
-            next = 0;
-            if (++lines_walked % lines_between_checks == 0 && !query)
-                StopOnTypedAbort();
-        }
-        index = next;
+        if (!go_on(next))
+            break;
     }
     if (count == 0)
         AbortCommand("None found");
