@@ -165,18 +165,25 @@ struct HeldMark {
     HeldMark& operator=(const HeldMark&) = delete;
 };
 
-// What the loop matches with.  Commands run in a recursive edit compile
-// patterns of their own; the loop's is saved around one and put back.
-struct SavedPattern {
-    CompiledPattern pattern = compiled_pattern;
-    int             groups = group_count;
-    int             direction = search_direction;
+// What the loop reads.  Commands run in a recursive edit compile patterns
+// and read replacements of their own, and leave their pattern as the
+// default; the loop's are saved around one and put back.
+struct SavedQuery {
+    CompiledPattern     pattern = compiled_pattern;
+    int                 groups = group_count;
+    int                 direction = search_direction;
+    ReplacementTemplate replacement = replacement_template;
+    char                searched_for[search_string_size];
+
+    SavedQuery() { std::memcpy(searched_for, search_string, sizeof searched_for); }
 
     void PutBack() const
     {
         compiled_pattern = pattern;
         group_count = groups;
         search_direction = direction;
+        replacement_template = replacement;
+        std::memcpy(search_string, searched_for, sizeof search_string);
     }
 };
 
@@ -309,7 +316,7 @@ int ReplaceLoop(bool query)
             HeldMark back(line, start);
             Message("Recursive edit ...");
             {
-                SavedPattern saved;
+                SavedQuery saved;
                 OnScopeEnd put_back([&saved] { saved.PutBack(); });
                 EnterRecursiveEdit();
             }
