@@ -356,7 +356,11 @@ void RunCommandLoop(bool first_time)
 void EnterRecursiveEdit()
 {
     Restore depth(recursive_edit_depth, recursive_edit_depth + 1);
+    // A command file sourced inside was for the nested loop: one left
+    // by its exit-mirl ends with it, before the caller reads a key.
+    int files = CommandFileDepth();
     RunCommandLoop(false);
+    CloseCommandFilesAbove(files);
 }
 
 namespace {
