@@ -290,13 +290,8 @@ int ReplaceLoop(bool query)
     };
     for (;;) {
         if (!MatchLine(index, line, 1)) {
-            if (line->next == nullptr)
+            if (!go_on(LineLength(line)))
                 break;
-            line = line->next;
-            index = 0;
-            emptied_line = nullptr;
-            if (++lines_walked % lines_between_checks == 0 && !query)
-                StopOnTypedAbort();
             continue;
         }
         int start = match_start;
@@ -304,6 +299,7 @@ int ReplaceLoop(bool query)
         bool again = line == emptied_line && start == end && start == emptied_at;
         emptied_line = nullptr;
         if (again) {
+            // Passed by one character, as an empty match always is.
             if (!go_on(start + 1))
                 break;
             continue;
