@@ -137,7 +137,9 @@ void WriteNamedFile()
     bool append = argument_given != 0;
     std::string name = Cut(AskFileName(buffer->file_name));
     // One question is enough: replacing a changed file was agreed to.
-    if (!ConfirmReplacingChanged(name.c_str()))
+    // Appending loses nothing of what is there.
+    bool agreed = !append && ConfirmReplacingChanged(name.c_str());
+    if (!agreed)
         ConfirmOverwrite(name.c_str());
     SetBufferFileName(buffer, name.c_str());
     SetFileId(buffer);

@@ -457,3 +457,13 @@ TEST_F(FileCommandTest, SaveOverAFileThatAppearedAsksFirst)
     EXPECT_EQ(Answer(WriteCurrentFile, "y\r"), -1);
     EXPECT_EQ(Get(file_name), "mine\n");
 }
+
+// Appending to the buffer's file loses nothing that someone else put there.
+TEST_F(FileCommandTest, AppendingToAChangedFileAsksNothing)
+{
+    VisitOwnFile("one\n");
+    SetModified(&buffer);
+    AppendedInPlace(file_name);
+    EXPECT_EQ(Answer(WriteNamedFile, "\r", true), -1) << message_text;
+    EXPECT_EQ(Get(file_name), "one\ntwo\none\n");
+}
