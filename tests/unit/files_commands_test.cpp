@@ -64,6 +64,7 @@ protected:
     void VisitOwnFile(const std::string& bytes)
     {
         Put(file_name, bytes);
+        SetBufferFileName(&buffer, nullptr);  // a Load forgets it
         Load({""});
         buffer_list = &buffer;
         SetBufferFileName(&buffer, file_name.c_str());
