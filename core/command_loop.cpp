@@ -306,7 +306,14 @@ void RecoverFromError(int code)
 [[noreturn]] void ReadAndRunCommands()
 {
     last_command_kind = command_kind = KindOther;
+    Buffer* entered = current_buffer;
     for (;;) {
+        // Come to a buffer whose file someone has changed since it was
+        // read, the user learns it before typing into the old text.
+        if (current_buffer != entered) {
+            entered = current_buffer;
+            NoteIfChangedOnDisk(entered);
+        }
         repeat_count = 1;
         argument_given = 0;
         last_command_kind = command_kind;
