@@ -6,6 +6,11 @@
 #include "display/screen.h"
 #include "text/settings.h"
 
+bool ColumnRuleReads(const int16_t* variable)
+{
+    return variable == &internal_tabstop;
+}
+
 int TabStop()
 {
     return internal_tabstop > 0 ? internal_tabstop : 1;
