@@ -16,6 +16,7 @@
 #include "files/file_io.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -766,6 +767,30 @@ void ConfirmOverwrite(const char* file_name)
         ConfirmOrAbort("\"%s\" already exist; are you sure? ", file_name);
 }
 
+// ".c" is C, and so are the endings C++ and the headers use: their
+// braces are indented by the same rules.  Either case, as file names
+// are compared.
+namespace {
+
+bool NamesCText(const char* name, size_t length)
+{
+    static const char* const endings[] = {".c", ".h", ".cc", ".cpp", ".cxx", ".hh", ".hpp"};
+    for (const char* ending : endings) {
+        size_t size = std::strlen(ending);
+        if (length < size)
+            continue;
+        const char* tail = name + length - size;
+        size_t i = 0;
+        while (i < size && std::tolower(static_cast<unsigned char>(tail[i])) == ending[i])
+            i++;
+        if (i == size)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ApplyFileNameModes()
 {
     const char* name = current_buffer->file_name;
@@ -776,7 +801,7 @@ void ApplyFileNameModes()
         return;
     Modes before = current_modes;
     current_modes.show_match = 1;
-    if (name[length - 2] == '.' && (name[length - 1] == 'c' || name[length - 1] == 'C'))
+    if (NamesCText(name, length))
         current_modes.c_mode = 1;
     // The mode line shows the current modes: it must be drawn again for
     // them, or it goes on naming the old ones until something else
