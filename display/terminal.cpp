@@ -55,9 +55,14 @@ void ResetTerminalState()
     chosen_lines = 0;
 }
 
+bool TypeNamesH19(const char* type)
+{
+    return std::strncmp(type, "h19", 3) == 0;
+}
+
 bool ChooseTerminal(const char* type, int lines, int columns)
 {
-    if (std::strncmp(type, "h19", 3) == 0) {
+    if (TypeNamesH19(type)) {
         chosen_driver = &h19_terminal_ops;
         chosen_lines = 25;
         screen_columns = 80;

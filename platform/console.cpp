@@ -12,6 +12,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/keyboard.h"
+
 std::string* console_capture;
 
 namespace {
@@ -78,7 +80,7 @@ void ConsoleWriteError(const char* text)
 bool ConsoleSize(int* rows, int* columns)
 {
     winsize size = {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0)
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(KeyboardDescriptor(), TIOCGWINSZ, &size) != 0)
         return false;
     if (size.ws_row == 0 || size.ws_col == 0)
         return false;
