@@ -418,13 +418,17 @@ void ReadFileAtPoint(const char* file_name)
         if (empty) {
             buffer->writes_crlf = false;
             buffer->not_read_whole.clear();
+            buffer->read_only = false;
         }
         // A file that is there but would not open (no permission to
         // read it) was not read: writing over it asks first.  Anything
         // else that is there (a directory, a FIFO) is never written.
         if (FileIsRegular(file_name))
             NoteIncomplete(buffer, FileId(file_name));
-        FormatMessage("Couldn't %s \"%s\"", "open", file_name);
+        if (FileIsDirectory(file_name))
+            FormatMessage("\"%s\" is a directory", file_name);
+        else
+            FormatMessage("Couldn't %s \"%s\"", "open", file_name);
         return;
     }
     FileHandleGuard guard;
@@ -447,6 +451,15 @@ void ReadFileAtPoint(const char* file_name)
         });
         InsertFileLines(file_name);
         cut_short.Dismiss();
+    }
+    // Told at the visit, not first by a save that fails.
+    if (empty && buffer->file_name != nullptr && std::strcmp(buffer->file_name, file_name) == 0) {
+        buffer->read_only = !FileIsWritable(file_name);
+        if (buffer->read_only) {
+            std::string counts = message_text;
+            FormatMessage("%s (read-only)", counts.c_str());
+            redraw_mode_lines = 1;
+        }
     }
     MovePoint(at);
     FetchLineBuffer();
@@ -747,8 +760,15 @@ void WriteFile(const char* file_name, bool append)
     WriteOpenBuffer(file_name);
     // The buffer's own file may be new, or a new file by rename: the
     // buffer goes on knowing it.
-    if (current_buffer->file_name != nullptr && std::strcmp(current_buffer->file_name, file_name) == 0)
+    if (current_buffer->file_name != nullptr && std::strcmp(current_buffer->file_name, file_name) == 0) {
         SetFileId(current_buffer);
+        // Written, so writable: a read-only visit saved under a new
+        // name is no longer read-only.
+        if (current_buffer->read_only) {
+            current_buffer->read_only = false;
+            redraw_mode_lines = 1;
+        }
+    }
 }
 
 bool WriteEmergencyFile(const char* file_name)
@@ -767,11 +787,11 @@ void ConfirmOverwrite(const char* file_name)
         ConfirmOrAbort("\"%s\" already exist; are you sure? ", file_name);
 }
 
+namespace {
+
 // ".c" is C, and so are the endings C++ and the headers use: their
 // braces are indented by the same rules.  Either case, as file names
 // are compared.
-namespace {
-
 bool NamesCText(const char* name, size_t length)
 {
     static const char* const endings[] = {".c", ".h", ".cc", ".cpp", ".cxx", ".hh", ".hpp"};
