@@ -156,6 +156,13 @@ int AnswerBeforeStarting(int argc, char** argv)
     return -1;
 }
 
+// A stop from outside (kill -TSTP) leaves the shell a terminal as the
+// editor's own suspend does: modes, scrolling region and screen its own.
+void ResetBeforeStop()
+{
+    TermReset();
+}
+
 // Back from a stop that came from outside (kill -TSTP): the terminal
 // is set up again and the whole screen drawn afresh, as pause-mirl
 // does, since the shell has written over it meanwhile.
@@ -177,6 +184,7 @@ void BringUp()
     terminal_started = true;
     BringUpEditor();
     RedrawDisplay();
+    keyboard_stop_routine = ResetBeforeStop;
     keyboard_resume_routine = RepaintAfterStop;
     keyboard_resize_routine = AdoptConsoleSize;
 }

@@ -13,6 +13,7 @@
 #include "display/format.h"
 #include "display/terminal_driver.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
 
 TerminalOps terminal_ops;
@@ -96,6 +97,9 @@ void InitTerminalSize()
         Format(text, sizeof text,
                "mirl: the terminal has %d rows and %d columns; it needs at least %d rows and %d columns\n",
                lines, columns, minimum_lines, minimum_columns);
+        // The shell's modes first: in raw mode the line would end without
+        // going back to its start, and the shell's next output with it.
+        KeyboardRestore();
         ConsoleWriteError(text);
         PlatformExit(1);
     }

@@ -126,9 +126,23 @@ void Resize()
     }
 }
 
+// A stop asked for from outside: the terminal is reset as for the
+// editor's own suspend, the process stops, and once it goes on the
+// repaint below follows.
+void TakeStop()
+{
+    if (!TakeStopRequest())
+        return;
+    if (keyboard_stop_routine != nullptr)
+        keyboard_stop_routine();
+    SuspendProcess();
+    NoteResumed();
+}
+
 // The resumed editor repaints before it waits on; a new size first.
 void TakeResume()
 {
+    TakeStop();
     if (TakeResumeRequest()) {
         Resize();
         if (!keys_held && keyboard_resume_routine != nullptr) {
@@ -142,11 +156,13 @@ void TakeResume()
 
 }  // namespace
 
+void (*keyboard_stop_routine)();
 void (*keyboard_resume_routine)();
 bool (*keyboard_resize_routine)();
 
 void ResetKeyboardHooks()
 {
+    keyboard_stop_routine = nullptr;
     keyboard_resume_routine = nullptr;
     keyboard_resize_routine = nullptr;
     keys_held = false;

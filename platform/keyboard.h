@@ -26,6 +26,9 @@ bool KeyboardWaitForKey(int milliseconds);
 // Bytes read from standard input so far (the idle report's figure).
 long KeyboardBytesRead();
 
+// Run by the key wait when a stop was asked for from outside, before
+// the process stops: the terminal is to be given back as the shell had it.
+extern void (*keyboard_stop_routine)();
 // Run by the key wait after the process was stopped from outside and
 // resumed: whatever the shell wrote is still on the screen.
 extern void (*keyboard_resume_routine)();
