@@ -14,6 +14,7 @@
 #include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
+#include "display/terminal.h"
 #include "extended/macros.h"
 #include "text/buffer.h"
 
@@ -183,6 +184,10 @@ void InitBindings()
     // other two survive init-bindings on keys the defaults leave alone.
     ClearKeymap(prefix2_keymap);
     BindAll(prefix2_keymap, prefix2_bindings);
+    // The list of keys, where a newcomer looks first; the H19 keeps its
+    // keymaps as they always were.
+    if (TerminalIsAnsi())
+        BindRoutine(prefix2_keymap, '?', ListKeys);
 }
 
 void ApplyModeBindings(const Modes& modes)

@@ -338,7 +338,10 @@ int EditorMain(int argc, char** argv)
 
 void ProcessCommandLine()
 {
-    Message("Tessaline");
+    // The H19 shows the long name alone, as it always did; elsewhere the
+    // first screen also tells a newcomer how to leave and where help is.
+    Message(TerminalIsAnsi() ? "C-X C-C quits, C-X ? lists keys, ESC ? finds commands, C-X C-D describes a key"
+                             : "Tessaline");
     argument_cursor = 0;
     Buffer* first = nullptr;
     size_t count = argument_words.size();

@@ -2,15 +2,18 @@
 // Commands reached, run, bound and described by name.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
+#include "core/key_names.h"
 #include "core/keys.h"
 #include "core/prompt.h"
 #include "core/scope.h"
 #include "display/format.h"
 #include "display/message.h"
+#include "display/terminal.h"
 #include "display/typeout.h"
 #include "display/window.h"
 #include "extended/name_reader.h"
@@ -112,28 +115,81 @@ void DescribeKey()
         FormatMessage("%c-%c is bound to the command %s", key, second, bound->name);
 }
 
+// The H19 keeps the answer it always gave; elsewhere the command says
+// what it does and where it is on the keyboard, so the question "what
+// is this called and how do I reach it" has one answer.
 void DescribeCommand()
 {
     Window* start = current_window;
-    if (ReadDefinitionName(command_table, CommandNamePrompt()) < 0)
+    int chosen = ReadDefinitionName(command_table, CommandNamePrompt());
+    if (chosen < 0)
         AbortCommand("No such command");
-    Message("Desc. not implemented.");
+    if (!TerminalIsAnsi()) {
+        Message("Desc. not implemented.");
+    } else {
+        const Definition* command = &command_table[chosen];
+        const char* description = CommandDescription(command);
+        std::string keys = KeysBoundTo(command);
+        std::string text = std::string(command->name) + ": " + (description != nullptr ? description : "") + " (" +
+                           (keys.empty() ? std::string("no key; ESC X runs it by name") : keys) + ")";
+        Message(text.c_str());  // a name and the table's words: no format
+    }
     SetWindow(start);
 }
+
+// Every key and what it runs, as the buffer list lists the buffers.
+void ListKeys()
+{
+    std::vector<BindingRow> rows = BindingRows();
+    bool into_buffer = TypeoutListing("Key list", true);
+    bool go_on = TypeoutLine(" Key           Command") == TypeoutGoOn;
+    if (go_on)
+        go_on = TypeoutLine(" ---           -------") == TypeoutGoOn;
+    char row[message_size + 40];
+    for (size_t i = 0; i < rows.size() && go_on; i++) {
+        const char* name = rows[i].definition->name != nullptr ? rows[i].definition->name : "";
+        Format(row, sizeof row, " %-13s %s", rows[i].keys.c_str(), name);
+        go_on = TypeoutLine(row) == TypeoutGoOn;
+    }
+    if (into_buffer) {
+        BeginningOfFile();
+        SetUnmodified(current_buffer);
+    }
+    TypeoutEnd();
+}
+
+namespace {
+
+// A name found, with the keys that run it on the ANSI terminals; the
+// H19 lists the names alone, as it always did.
+void AproposLine(const Definition* definition, bool with_keys)
+{
+    if (!with_keys) {
+        TypeoutLine(definition->name);
+        return;
+    }
+    std::string keys = KeysBoundTo(definition);
+    char row[message_size + 200];
+    Format(row, sizeof row, "%-32s %s", definition->name, keys.c_str());
+    TypeoutLine(row);
+}
+
+}  // namespace
 
 void Apropos()
 {
     std::string keyword = ReadPromptLine(nullptr, "%s", "Apropos (keyword) ");
+    bool with_keys = TerminalIsAnsi();
     bool into_buffer = TypeoutListing("Apropos", false);  // successive searches accumulate
     for (int i = 0; command_table[i].name != nullptr; ++i)
         if (Contains(command_table[i].name, keyword.c_str()))
-            TypeoutLine(command_table[i].name);
+            AproposLine(&command_table[i], with_keys);
     for (int i = 0; variable_table[i].name != nullptr; ++i)
         if (Contains(variable_table[i].name, keyword.c_str()))
             TypeoutLine(variable_table[i].name);
     for (int i = 0; i < macro_count; ++i)
         if (macro_table[i].name != nullptr && Contains(macro_table[i].name, keyword.c_str()))
-            TypeoutLine(macro_table[i].name);
+            AproposLine(&macro_table[i], with_keys);
     if (into_buffer) {
         BeginningOfFile();
         SetUnmodified(current_buffer);

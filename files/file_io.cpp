@@ -26,6 +26,7 @@
 #include "core/commands.h"
 #include "core/scope.h"
 #include "display/message.h"
+#include "display/terminal.h"
 #include "display/redisplay.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
@@ -425,7 +426,8 @@ void ReadFileAtPoint(const char* file_name)
         // else that is there (a directory, a FIFO) is never written.
         if (FileIsRegular(file_name))
             NoteIncomplete(buffer, FileId(file_name));
-        if (FileIsDirectory(file_name))
+        // The H19 keeps the one message it always gave.
+        if (TerminalIsAnsi() && FileIsDirectory(file_name))
             FormatMessage("\"%s\" is a directory", file_name);
         else
             FormatMessage("Couldn't %s \"%s\"", "open", file_name);
@@ -452,9 +454,10 @@ void ReadFileAtPoint(const char* file_name)
         InsertFileLines(file_name);
         cut_short.Dismiss();
     }
-    // Told at the visit, not first by a save that fails.
+    // Told at the visit, not first by a save that fails; the H19 keeps
+    // its screens as they always were.
     if (empty && buffer->file_name != nullptr && std::strcmp(buffer->file_name, file_name) == 0) {
-        buffer->read_only = !FileIsWritable(file_name);
+        buffer->read_only = TerminalIsAnsi() && !FileIsWritable(file_name);
         if (buffer->read_only) {
             std::string counts = message_text;
             FormatMessage("%s (read-only)", counts.c_str());

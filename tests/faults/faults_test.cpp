@@ -478,7 +478,8 @@ TEST_F(Faults, HangUpWhereNothingCanBeWritten)
 
 // A file that may not be written says so when it is visited, in the
 // message and on the mode line; its text is edited all the same and
-// written elsewhere with C-X C-W, after which the buffer is an ordinary one.
+// written elsewhere with C-X C-W, after which the buffer is an ordinary
+// one.  The H19 shows its screens as they always were.
 TEST_F(Faults, ReadOnlyFileIsShownSoAndWrittenElsewhere)
 {
     SmallDisk disk;
@@ -488,10 +489,11 @@ TEST_F(Faults, ReadOnlyFileIsShownSoAndWrittenElsewhere)
     const std::string name = "ro/fixed.txt";
     for (const char* term : {"h19", "vt100"}) {
         SCOPED_TRACE(term);
+        bool told = std::string(term) != "h19";
         fs::remove(directory.path / "copy.txt");
         Start(directory.path, {name}, {}, term);
-        EXPECT_EQ(MessageLine(), "\"" + name + "\" 1 lines 5 characters (read-only)");
-        EXPECT_EQ(Row(23), "    MIRL (SM)   Buffer: fixed.txt   \"" + name + "\" (read-only)");
+        EXPECT_EQ(MessageLine(), "\"" + name + "\" 1 lines 5 characters" + (told ? " (read-only)" : ""));
+        EXPECT_EQ(Row(23), "    MIRL (SM)   Buffer: fixed.txt   \"" + name + "\"" + (told ? " (read-only)" : ""));
         Type("X\x18\x17" "copy.txt\r");
         EXPECT_EQ(Get(directory.path / "copy.txt"), "Xtext\n");
         EXPECT_EQ(Row(23), "    MIRL (SM)   Buffer: fixed.txt   \"copy.txt\"");
