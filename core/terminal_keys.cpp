@@ -57,7 +57,9 @@ const TerminalKey* Lookup(const ControlSequence& sequence)
     return nullptr;
 }
 
-bool IsParameterByte(int byte) { return byte >= 0x20 && byte <= 0x3f; }
+// rxvt ends its shifted keys with "$" (CSI 23 $), which the standard
+// makes an intermediate byte: no key sends a "$" that does not end it.
+bool IsParameterByte(int byte) { return byte >= 0x20 && byte <= 0x3f && byte != '$'; }
 
 bool IsIntroducer(int byte)
 {
