@@ -20,6 +20,11 @@
 
 WholeKey terminal_key;
 
+void ResetTerminalKeyState()
+{
+    terminal_key = WholeKey{};
+}
+
 namespace {
 
 struct TerminalKey {

@@ -37,6 +37,8 @@ struct WholeKey {
 constexpr int key_terminal = 0x100;
 extern WholeKey terminal_key;
 
+void ResetTerminalKeyState();  // no whole key waiting
+
 // A key through reader.  On an ANSI terminal, an ESC followed at once by
 // "[" or "O" (a terminal sends the sequence in one piece) is read with
 // the rest of its sequence; a paste that a reader before this one held
