@@ -323,7 +323,14 @@ void RecoverFromError(int code)
 [[noreturn]] void ReadAndRunCommands()
 {
     last_command_kind = command_kind = KindOther;
+    Buffer* entered = current_buffer;
     for (;;) {
+        // Come to a buffer whose file someone has changed since it was
+        // read, the user learns it before typing into the old text.
+        if (current_buffer != entered) {
+            entered = current_buffer;
+            NoteIfChangedOnDisk(entered);
+        }
         repeat_count = 1;
         argument_given = 0;
         last_command_kind = command_kind;
@@ -373,7 +380,11 @@ void RunCommandLoop(bool first_time)
 void EnterRecursiveEdit()
 {
     Restore depth(recursive_edit_depth, recursive_edit_depth + 1);
+    // A command file sourced inside was for the nested loop: one left
+    // by its exit-mirl ends with it, before the caller reads a key.
+    int files = CommandFileDepth();
     RunCommandLoop(false);
+    CloseCommandFilesAbove(files);
 }
 
 namespace {

@@ -346,11 +346,15 @@ void ExitEditor(int failure)
     // part.  The failure exit keeps them.
     if (!failure)
         DiscardAllAutoSaves();
+    // The editor's own modes stay while anything but the last words is
+    // left to do: under the shell's, a C-\ typed behind the exit would
+    // end it as a quit signal, with the swap file still open.
+    CloseSwapFile();
     // Terminal reset hook: the shell gets its terminal modes back, and
     // from here on a line feed is a new line again.
     ConsoleFlush();
+    HoldKeyboardSignals();
     KeyboardRestore();
-    CloseSwapFile();
     if (failure) {
         if (terminal_started && TermResetAfterFailure())
             for (const std::string& line : saved_copies)

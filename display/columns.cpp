@@ -5,6 +5,11 @@
 
 #include "extended/variables.h"
 
+bool ColumnRuleReads(const int16_t* variable)
+{
+    return variable == &internal_tabstop;
+}
+
 int TabStop()
 {
     return internal_tabstop > 0 ? internal_tabstop : 1;

@@ -110,6 +110,18 @@ void ForgetDeletedLine(Line* line)
             physical_rows[row].line = UnknownLine;
 }
 
+// Mode lines and blank rows owe nothing to the column rule.
+void InvalidateTextRows()
+{
+    if (physical_rows == nullptr)
+        return;
+    for (int row = 0; row < screen_lines - 1; row++) {
+        RowState& physical = physical_rows[row];
+        if (physical.line != nullptr && physical.flags != RowModeLine)
+            physical.line = UnknownLine;
+    }
+}
+
 // ---------------------------------------------------------------------
 // Columns of lines
 
@@ -142,12 +154,12 @@ void FormatRow(int shift, const char* source, char* row)
         }
         // A character of two cells or a tab may run past the last column;
         // its cells there are counted but not stored, and the mark below
-        // takes the last cell.
-        for (int n = 0; n < count; n++, produced++) {
-            if (produced < shift || kept == screen_columns)
-                continue;
+        // takes the last cell.  A tab may be tens of thousands of columns
+        // wide: only the cells that can be shown are walked.
+        int first = shift - produced > 0 ? shift - produced : 0;
+        for (int n = first; n < count && kept < screen_columns; n++)
             row[kept++] = *p == '\t' ? ' ' : cells[n];
-        }
+        produced += count;
         if (produced - shift >= screen_columns) {
             row[screen_columns - 1] = '!';
             kept = screen_columns;
@@ -214,7 +226,7 @@ void UpdateWindow(Window* window, int top)
     for (; row < last && line != nullptr; row++, line = line->next) {
         RowState& desired = desired_rows[row];
         const RowState& physical = physical_rows[row];
-        int16_t shift = 0;
+        int32_t shift = 0;
         if (line == window->point_line) {
             int column = ColumnOfIndex(line, window->point_index);
             if (window->numbered)
@@ -231,7 +243,7 @@ void UpdateWindow(Window* window, int top)
                 window->shift = 0;
             else
                 window->shift = column - screen_columns / 2;
-            shift = static_cast<int16_t>(window->shift);
+            shift = window->shift;
         }
         desired.shift = shift;
         desired.flags = LineChanged(line) ? RowChanged : 0;

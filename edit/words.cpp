@@ -180,8 +180,10 @@ void JustifyParagraph()
         first = before->line->next;
     }
     const Position* after = SearchBuffer(separator, 1, true);
-    Line* last = after != nullptr ? after->line : buffer->last_line;
-    FillLines(first, last);
+    if (after != nullptr)
+        FillParagraph(first, after->line);
+    else
+        FillLines(first, buffer->last_line);
 }
 
 // ---------------------------------------------------------------------

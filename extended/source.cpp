@@ -83,16 +83,27 @@ int SourceCommandFile(const char* name)
     return 1;
 }
 
-void CloseCommandFiles()
+int CommandFileDepth()
 {
-    if (depth == 0)
+    return depth;
+}
+
+void CloseCommandFilesAbove(int kept)
+{
+    if (depth <= kept)
         return;
     if (command_file != 0)
         FileClose(command_file);
-    // levels[0] is the keyboard; each level above it holds a file.
-    for (int i = depth - 1; i >= 1; --i)
+    // levels[i] holds the file of level i (levels[0] the keyboard, with
+    // none): the files above the kept ones, bar the running one.
+    for (int i = depth - 1; i > kept; --i)
         if (levels[i].command_file != 0)
             FileClose(levels[i].command_file);
-    RestoreLevel(levels[0]);
-    depth = 0;
+    RestoreLevel(levels[kept]);
+    depth = kept;
+}
+
+void CloseCommandFiles()
+{
+    CloseCommandFilesAbove(0);
 }

@@ -6,8 +6,10 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
+#include "display/columns.h"
 #include "display/format.h"
 #include "display/message.h"
+#include "display/redisplay.h"
 #include "extended/name_reader.h"
 #include "extended/variables.h"
 
@@ -61,6 +63,9 @@ void Set()
     char prompt[message_size];
     Format(prompt, sizeof prompt, ": set %s ", variable.name);
     *variable.variable = ReadVariableValue(prompt);
+    // Rows are redrawn when their line changes, and no line has.
+    if (ColumnRuleReads(variable.variable))
+        InvalidateTextRows();
     ApplyModeBindings(current_modes);
 }
 

@@ -30,6 +30,7 @@
 #include "edit/motion.h"
 #include "edit/undo.h"
 #include "extended/variables.h"
+#include "platform/copies.h"
 #include "platform/files.h"
 #include "text/swap_file.h"
 
@@ -271,6 +272,25 @@ void ForgetIncomplete(Buffer* buffer, FileIdentity identity)
         }
 }
 
+void StampFrom(Buffer* buffer, const char* name, const FileFacts& facts)
+{
+    buffer->disk_name = name;
+    if (!facts.exists) {
+        buffer->disk_file = no_file_identity;
+        buffer->disk_size = 0;
+        buffer->disk_time = 0;
+        return;
+    }
+    buffer->disk_file = FileIdentity{true, facts.device, facts.inode};
+    buffer->disk_size = facts.size;
+    buffer->disk_time = facts.changed_ns;
+}
+
+bool IsOwnFile(Buffer* buffer, const char* name)
+{
+    return buffer->file_name != nullptr && std::strcmp(buffer->file_name, name) == 0;
+}
+
 // The whole current buffer to a file that is already open for it.
 void WriteOpenBuffer(const char* file_name)
 {
@@ -423,6 +443,8 @@ void ReadFileAtPoint(const char* file_name)
         // else that is there (a directory, a FIFO) is never written.
         if (FileIsRegular(file_name))
             NoteIncomplete(buffer, FileId(file_name));
+        if (empty && IsOwnFile(buffer, file_name))
+            TakeDiskStamp(buffer, file_name);
         FormatMessage("Couldn't %s \"%s\"", "open", file_name);
         return;
     }
@@ -433,6 +455,10 @@ void ReadFileAtPoint(const char* file_name)
         buffer->writes_crlf = reading.crlf;
         buffer->not_read_whole.clear();
     }
+    // Taken from the handle the text comes through: a change made while
+    // it is read makes the file differ from what the buffer knows.
+    if (empty && IsOwnFile(buffer, file_name))
+        StampFrom(buffer, file_name, HandleFileFacts(reading.handle));
     FileIdentity identity = IdentityOfHandle(reading.handle);
     reading.into = buffer;
     reading.identity = identity;
@@ -746,8 +772,10 @@ void WriteFile(const char* file_name, bool append)
     WriteOpenBuffer(file_name);
     // The buffer's own file may be new, or a new file by rename: the
     // buffer goes on knowing it.
-    if (current_buffer->file_name != nullptr && std::strcmp(current_buffer->file_name, file_name) == 0)
+    if (IsOwnFile(current_buffer, file_name)) {
         SetFileId(current_buffer);
+        TakeDiskStamp(current_buffer, file_name);
+    }
 }
 
 bool WriteEmergencyFile(const char* file_name)
@@ -757,6 +785,51 @@ bool WriteEmergencyFile(const char* file_name)
         return false;
     WriteOpenBuffer(file_name);
     return true;
+}
+
+void TakeDiskStamp(Buffer* buffer, const char* name)
+{
+    StampFrom(buffer, name, FileFactsOf(name, true));
+}
+
+bool ChangedOnDisk(Buffer* buffer, const char* name)
+{
+    if (buffer->disk_name.empty() || name == nullptr)
+        return false;  // the buffer has never had its file
+    FileFacts now = FileFactsOf(name, true);
+    if (!now.exists)
+        return false;  // nothing there to lose
+    FileIdentity file{true, now.device, now.inode};
+    bool same_file = SameFile(buffer->disk_file, file);
+    // Under another name and another file, it is some other file, which
+    // the buffer never knew: not a change.
+    if (!same_file && buffer->disk_name != name)
+        return false;
+    return !same_file || now.size != buffer->disk_size || now.changed_ns != buffer->disk_time;
+}
+
+bool ConfirmReplacingChanged(const char* name)
+{
+    if (!ChangedOnDisk(current_buffer, name))
+        return false;
+    ConfirmOrAbort("\"%s\" changed on disk since it was read; replace it? ", name);
+    return true;
+}
+
+void NoteWrittenOver(const char* name)
+{
+    Buffer* buffer = current_buffer;
+    if (buffer->disk_name.empty())
+        return;
+    FileIdentity written = FileId(name);
+    if (buffer->disk_name == name || SameFile(written, buffer->disk_file))
+        TakeDiskStamp(buffer, buffer->disk_name.c_str());
+}
+
+void NoteIfChangedOnDisk(Buffer* buffer)
+{
+    if (buffer != nullptr && buffer->file_name != nullptr && ChangedOnDisk(buffer, buffer->file_name))
+        FormatMessage("\"%s\" changed on disk; C-X C-R reads it again", buffer->file_name);
 }
 
 void ConfirmOverwrite(const char* file_name)

@@ -13,12 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FileFacts FileFactsOf(const char* name, bool follow)
+namespace {
+
+FileFacts FactsOfStatus(const struct stat& status)
 {
     FileFacts facts = {};
-    struct stat status;
-    if ((follow ? stat(name, &status) : lstat(name, &status)) != 0)
-        return facts;
     facts.exists = true;
     facts.regular = S_ISREG(status.st_mode);
     facts.mode = unsigned(status.st_mode & 07777);
@@ -26,7 +25,26 @@ FileFacts FileFactsOf(const char* name, bool follow)
     facts.status_ns = (long long)status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec;
     facts.device = static_cast<unsigned long long>(status.st_dev);
     facts.inode = static_cast<unsigned long long>(status.st_ino);
+    facts.size = static_cast<long long>(status.st_size);
     return facts;
+}
+
+}  // namespace
+
+FileFacts FileFactsOf(const char* name, bool follow)
+{
+    struct stat status;
+    if ((follow ? stat(name, &status) : lstat(name, &status)) != 0)
+        return FileFacts{};
+    return FactsOfStatus(status);
+}
+
+FileFacts HandleFileFacts(int handle)
+{
+    struct stat status;
+    if (fstat(handle, &status) != 0)
+        return FileFacts{};
+    return FactsOfStatus(status);
 }
 
 int CopyCreate(const std::string& directory, unsigned mode, std::string* temporary)

@@ -104,6 +104,7 @@ void RestoreAtExit()
 void PlatformExit(int status)
 {
     ConsoleFlush();
+    HoldKeyboardSignals();
     KeyboardRestore();
     std::exit(status);
 }
@@ -129,6 +130,18 @@ void InstallSignalHandlers(void (*fatal_cleanup)())
     // A terminal that went away makes writes fail, which the console
     // handles; the signal would end the process without saving.
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+// Blocked, not ignored: a signal held at the end goes with the process,
+// and one sent from outside until now has had its handler.
+void HoldKeyboardSignals()
+{
+    sigset_t keys;
+    sigemptyset(&keys);
+    sigaddset(&keys, SIGINT);
+    sigaddset(&keys, SIGQUIT);
+    sigaddset(&keys, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &keys, nullptr);
 }
 
 bool TerminationRequested()

@@ -1,6 +1,7 @@
 // text/buffer.h
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/definitions.h"
@@ -59,6 +60,14 @@ struct Buffer {
     // changed since its last copy and how much typing went on since.
     uint32_t changes;
     Buffer* next;
+    // The buffer's file as it was read or last written (files/file_io.cpp),
+    // so that a save over a file someone else has changed since asks
+    // first.  disk_name is the name it was taken under, empty when none
+    // was taken; disk_file is not known when nothing was there.
+    std::string  disk_name;
+    FileIdentity disk_file;
+    long long    disk_size;
+    long long    disk_time;  // modification time, nanoseconds
 };
 
 extern Buffer* buffer_list;

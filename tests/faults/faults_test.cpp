@@ -579,3 +579,26 @@ TEST_F(Faults, SaveWhenTheSwapFileTakesNothingMore)
 }
 
 }  // namespace
+
+// C-\ is a key, not a quit signal, for as long as the editor runs: keys
+// typed right behind C-X C-C, still coming while it leaves, end nothing
+// but the editor's own exit.  The window is short, so the exit is taken
+// many times, with C-\ arriving all through each.
+TEST_F(Faults, KeysTypedBehindTheExitAreNoSignal)
+{
+    const fs::path& d = directory.path;
+    for (int run = 0; run < 20; run++) {
+        Start(d, {});
+        TypeLast("\x18\x03");  // C-X C-C, nothing modified
+        while (!WaitForExit(editor, Clock::now() + std::chrono::microseconds(50))) {
+            const char quit = '\x1c';
+            if (editor.master >= 0 && write(editor.master, &quit, 1) < 0)
+                break;
+        }
+        ASSERT_TRUE(WaitForExit(editor, Clock::now() + patience));
+        ASSERT_EQ(ExitStatus(editor), 0) << "run " << run << ": " << DescribeStatus(editor);
+        EXPECT_FALSE(fs::exists(d / "mirlswap"));
+        KillEditor(editor);
+        editor = EditorProcess{};
+    }
+}
