@@ -15,6 +15,7 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
+#include "core/terminal_keys.h"
 #include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
@@ -269,6 +270,7 @@ void ResetEditorState()
     ResetVariables();
     // What only commands change.
     ResetPromptState();
+    ResetTerminalKeyState();
     ResetNameReaderState();
     ResetSourceState();
     ResetMessageState();

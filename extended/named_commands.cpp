@@ -11,11 +11,13 @@
 #include "core/keys.h"
 #include "core/prompt.h"
 #include "core/scope.h"
+#include "core/terminal_keys.h"
 #include "display/format.h"
 #include "display/message.h"
 #include "display/terminal.h"
 #include "display/typeout.h"
 #include "display/window.h"
+#include "edit/paste.h"
 #include "extended/name_reader.h"
 #include "extended/source.h"
 #include "extended/variables.h"
@@ -24,15 +26,46 @@
 
 namespace {
 
-// A key that indexes a keymap: a byte of a command file keeps its low
-// seven bits, as dispatch does; the end of the file ends the command
-// (and with it the file).
-int ReadMapKey(KeySource reader)
+// A key read whole for binding or describing; a byte of a command file
+// keeps its low seven bits, as dispatch does, and the end of the file
+// ends the command (and with it the file).  A paste is no key: it ends
+// the command as C-G would and then goes in as a paste.
+WholeKey ReadKeyToName(KeySource reader)
 {
-    int key = reader();
-    if (key < 0)
+    WholeKey whole = ReadWholeKey(reader);
+    if (whole.kind == KeyPaste) {
+        HoldPaste();
         AbortCommand("Aborted");
-    return key & key_mask;
+    }
+    if (whole.kind == KeyByte) {
+        if (whole.byte < 0)
+            AbortCommand("Aborted");
+        whole.byte &= key_mask;
+    }
+    return whole;
+}
+
+// A terminal's key has its command in the table of terminal keys, not
+// in a keymap: it cannot be bound.
+[[noreturn]] void RefuseToBind(const ControlSequence& sequence)
+{
+    char name[32];
+    SequenceName(sequence, name, sizeof name);
+    AbortCommand("%s can't be bound", name);
+}
+
+// "... is bound to the command ..." for a terminal's key, after the
+// prefix key when there was one.
+void DescribeSequence(const char* prefix, const ControlSequence& sequence)
+{
+    char name[32];
+    SequenceName(sequence, name, sizeof name);
+    CommandRoutine routine = prefix[0] == '\0' ? SequenceCommand(sequence) : nullptr;
+    Definition* bound = routine != nullptr ? FindCommandByRoutine(routine) : nullptr;
+    if (bound == nullptr)
+        FormatMessage("%s%s isn't bound to anything", prefix, name);
+    else
+        FormatMessage("%s%s is bound to the command %s", prefix, name, bound->name);
 }
 
 // bind-to-key and bind-macro-to-key.
@@ -47,7 +80,10 @@ void BindFromTable(Definition* table)
     Restore open(prompt_column);
     FormatMessage("%s%s ", shown.c_str(), definition->name);
     prompt_column = int16_t(std::strlen(message_text));
-    int key = ReadMapKey(key_source);
+    WholeKey whole = ReadKeyToName(key_source);
+    if (whole.kind == KeySequence)
+        RefuseToBind(whole.sequence);
+    int key = whole.byte;
     // The prefixes are the keys themselves, whatever they are bound to.
     bool prefix = key == key_escape || key == Ctrl('X');
     FormatMessage("%s%s %c%s", shown.c_str(), definition->name, key, prefix ? "-" : "");
@@ -56,7 +92,10 @@ void BindFromTable(Definition* table)
         main_keymap[key] = definition;
         return;
     }
-    int second = ReadMapKey(key_source);
+    whole = ReadKeyToName(key_source);
+    if (whole.kind == KeySequence)
+        RefuseToBind(whole.sequence);
+    int second = whole.byte;
     size_t length = std::strlen(message_text);
     if (command_file == 0 && length + 1 < message_size) {
         message_text[length] = char(second);
@@ -87,7 +126,12 @@ void DescribeKey()
     std::string prompt = CommandNamePrompt();
     FormatMessage("%s", prompt.c_str());
     UpdateMessageLine();
-    int key = ReadMapKey(ReadRawChar);
+    WholeKey whole = ReadKeyToName(ReadRawChar);
+    if (whole.kind == KeySequence) {
+        DescribeSequence("", whole.sequence);
+        return;
+    }
+    int key = whole.byte;
     Definition* first = main_keymap[key];
     Definition** map = nullptr;
     if (first != nullptr && first->kind == KindCommand) {
@@ -106,7 +150,13 @@ void DescribeKey()
     }
     FormatMessage("%s%c-", prompt.c_str(), key);
     UpdateMessageLine();
-    int second = ReadMapKey(ReadRawChar);
+    whole = ReadKeyToName(ReadRawChar);
+    if (whole.kind == KeySequence) {
+        char prefix[4] = {char(key), '-', '\0', '\0'};
+        DescribeSequence(prefix, whole.sequence);
+        return;
+    }
+    int second = whole.byte;
     FormatMessage("%s%c-%c", prompt.c_str(), key, second);
     Definition* bound = map[second];
     if (bound == nullptr)
