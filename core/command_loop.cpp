@@ -14,6 +14,7 @@
 #include "core/keys.h"
 #include "core/prompt.h"
 #include "core/startup.h"
+#include "core/terminal_keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
@@ -234,14 +235,30 @@ int ReadKey()
     return key;
 }
 
+namespace {
+
+// A key read whole: a sequence or a paste waits in terminal_key.
+int CommandKey(const WholeKey& key)
+{
+    if (key.kind == KeyByte)
+        return key.byte;
+    terminal_key = key;
+    return key_terminal;
+}
+
+}  // namespace
+
 int NextCommandKey()
 {
     if (pending_key != -1) {
         int key = pending_key;
         pending_key = -1;
+        // The ESC after a count may begin a sequence still to come.
+        if (key == key_escape)
+            return CommandKey(CompleteWholeKey(key, ReadKey));
         return key;
     }
-    return ReadKey();
+    return CommandKey(ReadWholeKey(ReadKey));
 }
 
 namespace {

@@ -26,6 +26,7 @@ void EraseBuffer();                     // erase-buffer
 void FindFileCommand();                 // find-file
 void KillBuffer();                      // kill-buffer
 void ListBuffers();                     // list-buffers
+void ListKeys();                        // list-keys
 void MakeBufferUnmodified();            // make-buffer-unmodified
 void SelectBuffer();                    // select-buffer
 void VisitFile();                       // visit-file

@@ -41,7 +41,7 @@ constexpr int macro_table_limit = 20;  // "too many macros" when the count excee
 
 // command_table and variable_table end with an entry whose name is null;
 // it is added like any other, so command_count and variable_count
-// include it (119 and 18 after start-up).  macro_table has no end entry.
+// include it (120 and 18 after start-up).  macro_table has no end entry.
 extern Definition command_table[command_table_capacity];
 extern int        command_count;
 extern Definition variable_table[variable_table_capacity];
@@ -77,6 +77,8 @@ Definition* FindCommandByRoutine(CommandRoutine routine);
 // What key is bound to in map, or null; a key's bits past the map's
 // size are dropped.
 Definition* LookUpKey(const Keymap map, int key);
+// The one line that describe-command shows; null for what is no command.
+const char* CommandDescription(const Definition* definition);
 void        BindRoutine(Keymap map, int key, CommandRoutine routine);
 void        ClearKeymap(Keymap map);
 void        BindPrintingKeys(CommandRoutine routine);

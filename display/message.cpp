@@ -115,6 +115,10 @@ void DrawModeLine(Window* window)
     else
         Format(piece, sizeof piece, "  [No file] ");
     text += piece;
+    // Said where the name is: a save in place would fail, C-X C-W
+    // writes the text elsewhere.
+    if (buffer->read_only)
+        text += "(read-only) ";
     text += ModifiedMark(buffer);
     if (text.size() > mode_line_size - 1)
         text.resize(mode_line_size - 1);

@@ -16,6 +16,7 @@
 #include "files/file_io.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "display/message.h"
+#include "display/terminal.h"
 #include "display/redisplay.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
@@ -437,6 +439,7 @@ void ReadFileAtPoint(const char* file_name)
         if (empty) {
             buffer->writes_crlf = false;
             buffer->not_read_whole.clear();
+            buffer->read_only = false;
         }
         // A file that is there but would not open (no permission to
         // read it) was not read: writing over it asks first.  Anything
@@ -445,7 +448,11 @@ void ReadFileAtPoint(const char* file_name)
             NoteIncomplete(buffer, FileId(file_name));
         if (empty && IsOwnFile(buffer, file_name))
             TakeDiskStamp(buffer, file_name);
-        FormatMessage("Couldn't %s \"%s\"", "open", file_name);
+        // The H19 keeps the one message it always gave.
+        if (TerminalIsAnsi() && FileIsDirectory(file_name))
+            FormatMessage("\"%s\" is a directory", file_name);
+        else
+            FormatMessage("Couldn't %s \"%s\"", "open", file_name);
         return;
     }
     FileHandleGuard guard;
@@ -472,6 +479,16 @@ void ReadFileAtPoint(const char* file_name)
         });
         InsertFileLines(file_name);
         cut_short.Dismiss();
+    }
+    // Told at the visit, not first by a save that fails; the H19 keeps
+    // its screens as they always were.
+    if (empty && IsOwnFile(buffer, file_name)) {
+        buffer->read_only = TerminalIsAnsi() && !FileIsWritable(file_name);
+        if (buffer->read_only) {
+            std::string counts = message_text;
+            FormatMessage("%s (read-only)", counts.c_str());
+            redraw_mode_lines = 1;
+        }
     }
     MovePoint(at);
     FetchLineBuffer();
@@ -775,6 +792,12 @@ void WriteFile(const char* file_name, bool append)
     if (IsOwnFile(current_buffer, file_name)) {
         SetFileId(current_buffer);
         TakeDiskStamp(current_buffer, file_name);
+        // Written, so writable: a read-only visit saved under a new
+        // name is no longer read-only.
+        if (current_buffer->read_only) {
+            current_buffer->read_only = false;
+            redraw_mode_lines = 1;
+        }
     }
 }
 
@@ -839,6 +862,30 @@ void ConfirmOverwrite(const char* file_name)
         ConfirmOrAbort("\"%s\" already exist; are you sure? ", file_name);
 }
 
+namespace {
+
+// ".c" is C, and so are the endings C++ and the headers use: their
+// braces are indented by the same rules.  Either case, as file names
+// are compared.
+bool NamesCText(const char* name, size_t length)
+{
+    static const char* const endings[] = {".c", ".h", ".cc", ".cpp", ".cxx", ".hh", ".hpp"};
+    for (const char* ending : endings) {
+        size_t size = std::strlen(ending);
+        if (length < size)
+            continue;
+        const char* tail = name + length - size;
+        size_t i = 0;
+        while (i < size && std::tolower(static_cast<unsigned char>(tail[i])) == ending[i])
+            i++;
+        if (i == size)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ApplyFileNameModes()
 {
     const char* name = current_buffer->file_name;
@@ -849,7 +896,7 @@ void ApplyFileNameModes()
         return;
     Modes before = current_modes;
     current_modes.show_match = 1;
-    if (name[length - 2] == '.' && (name[length - 1] == 'c' || name[length - 1] == 'C'))
+    if (NamesCText(name, length))
         current_modes.c_mode = 1;
     // The mode line shows the current modes: it must be drawn again for
     // them, or it goes on naming the old ones until something else

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/keyboard.h"
 
 std::string* console_capture;
 
@@ -78,7 +79,7 @@ void ConsoleWriteError(const char* text)
 bool ConsoleSize(int* rows, int* columns)
 {
     winsize size = {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0)
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(KeyboardDescriptor(), TIOCGWINSZ, &size) != 0)
         return false;
     if (size.ws_row == 0 || size.ws_col == 0)
         return false;

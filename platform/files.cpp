@@ -190,6 +190,17 @@ bool FileIsRegular(const char* name)
     return stat(name, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool FileIsDirectory(const char* name)
+{
+    struct stat status;
+    return stat(name, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool FileIsWritable(const char* name)
+{
+    return access(name, W_OK) == 0;
+}
+
 bool FileDeviceAndInode(const char* name, unsigned long long* device, unsigned long long* inode)
 {
     struct stat status;

@@ -28,6 +28,8 @@ void FileClose(int handle);
 bool FileRemove(const char* name);
 bool FileExists(const char* name);         // anything by that name, a dangling link included
 bool FileIsRegular(const char* name);      // a regular file, or a link to one
+bool FileIsDirectory(const char* name);    // a directory, or a link to one
+bool FileIsWritable(const char* name);     // there, and this process may write it
 // The device and inode of the file a name leads to, or of an open
 // handle; false when there is none.  Both are kept whole: they are
 // compared as a pair, never folded into one number.

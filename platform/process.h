@@ -11,6 +11,8 @@ void InstallSignalHandlers(void (*fatal_cleanup)());
 // those modes turn into signals, end nothing and stop nothing.
 void HoldKeyboardSignals();
 bool TerminationRequested();  // SIGHUP, SIGTERM or SIGINT arrived
+bool TakeStopRequest();       // once after a stop from outside (kill -TSTP) was asked for
+void NoteResumed();           // the process was stopped and goes on: TakeResumeRequest says so once
 bool TakeResumeRequest();     // once after a stop from outside (kill -TSTP) was resumed
 bool TakeResizeRequest();     // once after the terminal changed size (SIGWINCH)
 int  TerminationWaitFd();     // readable once termination or a size change is signalled; -1 before set-up

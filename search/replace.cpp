@@ -11,11 +11,13 @@
 #include "core/commands.h"
 #include "core/keys.h"
 #include "core/prompt.h"
+#include "core/terminal_keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/window.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
+#include "edit/paste.h"
 #include "extended/variables.h"
 #include "search/regex.h"
 #include "search/search_buffer.h"
@@ -193,7 +195,20 @@ QueryAnswer Ask()
 {
     Message(query_prompt);
     for (;;) {
-        int key = key_source();
+        WholeKey whole = ReadWholeKey(key_source);
+        // A paste is no answer: it ends the query as RETURN does, and
+        // then goes into the text as a paste.
+        if (whole.kind == KeyPaste) {
+            HoldPaste();
+            return AnswerStop;
+        }
+        // A terminal's key is refused whole, as any key that is no answer.
+        if (whole.kind == KeySequence) {
+            RequestBell();
+            Message(query_help);
+            continue;
+        }
+        int key = whole.byte;
         // The end of a command file finishes, as RETURN would.
         if (key == -1)
             return AnswerStop;

@@ -56,6 +56,9 @@ struct Buffer {
     // for the rest of that file would be lost.
     bool    writes_crlf;
     std::vector<FileIdentity> not_read_whole;
+    // The file visited is there but may not be written: the text can be
+    // edited all the same and written elsewhere.
+    bool    read_only;
     // Every SetModified counts here, so the auto-save can tell a buffer
     // changed since its last copy and how much typing went on since.
     uint32_t changes;
