@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/command_loop.h"
+#include "core/definitions.h"
 #include "files/emergency.h"
 #include "text/change.h"
 #include "text/line.h"

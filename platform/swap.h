@@ -28,4 +28,6 @@ long SwapFileRead(int handle, long long position, char* buffer, size_t count);
 long SwapFileWrite(int handle, long long position, const char* buffer, size_t count);
 
 extern long swap_block_limit;  // blocks the file may use; a test sets 506
-void        ResetSwapBlockLimit();
+
+// The whole limit, no write held back and no window read ahead.
+void ResetSwapState();

@@ -8,17 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"
-#include "extended/variables.h"
 #include "text/buffer.h"
 #include "text/change.h"
+#include "text/format.h"
+#include "text/settings.h"
 
 namespace {
 

@@ -243,6 +243,32 @@ std::string Prefix2Command(Random& random)
     return keys;
 }
 
+// A paste, on an ANSI terminal, right after a key that reads one key (a
+// prefix, C-Q, describe-key, a count, a question of query-replace or an
+// incremental search's C-Q) or with nothing before it: it must never run
+// as keys.  Its text may hold line breaks and control keys, but never
+// C-X (so no C-X C-C), ESC or "/": on the H19 a paste is typed keys.
+std::string PasteAfterAKeyReader(Random& random)
+{
+    static const std::vector<std::string> readers = {
+        "", std::string(1, esc), std::string(1, Ctrl('U')), std::string(1, ctrl_x),
+        std::string(1, Ctrl('Q')), std::string(1, Ctrl('^')), std::string{ctrl_x, Ctrl('D')},
+        std::string{esc, '5'}, std::string{ctrl_x, 'S', Ctrl('Q')},
+    };
+    std::string keys;
+    if (random.Chance(15))
+        keys = std::string{esc, 'Q'} + Word(random) + ret + Word(random) + ret;
+    else
+        keys = OneOf(random, readers);
+    keys += "\033[200~";
+    for (int i = random.Pick(1, 4); i > 0; i--) {
+        keys += Word(random);
+        if (random.Chance(30))
+            keys += OneOf(random, std::string{ret, lfd, Ctrl('E'), Ctrl('K'), Ctrl('G')});
+    }
+    return keys + "\033[201~";
+}
+
 std::string Command(Random& random, bool counted = false);
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -300,8 +326,10 @@ std::string Command(Random& random, bool counted)
         return CountedCommand(random);
     if (kind < 94 && !counted)
         return std::string(1, random.Chance(50) ? Ctrl('Q') : Ctrl('^')) + QuotedKey(random);
-    if (kind < 98)
+    if (kind < 96)
         return StrayAnswer(random);
+    if (kind < 98 && !counted)
+        return PasteAfterAKeyReader(random);
     return std::string(1, ctrl_g);
 }
 
