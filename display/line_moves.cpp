@@ -71,6 +71,56 @@ bool MoveSavesBytes(int row, int count, int band_end, bool inserting)
     return moved < in_place;
 }
 
+// Whether the console's row shows exactly text, in normal video.
+bool ImageShows(int row, const char* text)
+{
+    const RowImage& image = screen_image[row];
+    bool text_ended = false;
+    for (int column = 0; column < screen_columns; column++) {
+        text_ended = text_ended || text[column] == '\0';
+        const Cell* cell = image.cells + column;
+        char shown = cell >= image.end ? ' ' : cell->ch;
+        if (cell < image.end && cell->reverse)
+            return false;
+        if (shown != (text_ended ? ' ' : text[column]))
+            return false;
+    }
+    return true;
+}
+
+// Where a move found at row, of count rows, is best begun when the
+// terminal's moves are weighed.  Rows match by the line they name, so a
+// line that took over its neighbour's text (a line break killed, a line
+// opened in front of the text) still names its old row, and the move
+// starts a row too late: that row would be rewritten with text the
+// console already shows one row off.  Starting the move there brings
+// the text along instead.  The rows taken in are left to the drawing
+// pass, which finds them already right.
+int BandStart(int row, int count, bool inserting)
+{
+    if (!weigh_line_moves)
+        return row;
+    std::vector<char> text(static_cast<size_t>(screen_columns) + 1);
+    int start = row;
+    while (start > 0) {
+        int above = start - 1;
+        const RowState& desired = desired_rows[above];
+        if (desired.line == nullptr || desired.window != desired_rows[row].window ||
+            (desired.line == physical_rows[above].line && (desired.flags & RowChanged) == 0))
+            break;
+        if (inserting) {
+            // Row above + count will show what the console shows at above.
+            if (!WantedRowText(above + count, text.data()) || !ImageShows(above, text.data()))
+                break;
+        } else {
+            if (!WantedRowText(above, text.data()) || !ImageShows(above + count, text.data()))
+                break;
+        }
+        start = above;
+    }
+    return start;
+}
+
 // The rows from row on have moved down by count; false, with nothing
 // sent, when fewer than two rows of the band would keep their text, or
 // when the terminal's moves are weighed and this one saves nothing.
@@ -79,13 +129,16 @@ bool InsertRowsAt(int row, int count)
     int band_end = FirstMatchingRow(row + count);
     if (count == 0 || band_end - 1 - row <= count)
         return false;
-    if (weigh_line_moves && !MoveSavesBytes(row, count, band_end, true))
+    int start = BandStart(row, count, true);
+    if (weigh_line_moves && !MoveSavesBytes(start, count, band_end, true))
         return false;
-    ScreenInsertLines(count, row, band_end - 1);
-    for (int r = band_end - 1; r >= row + count; r--)
+    ScreenInsertLines(count, start, band_end - 1);
+    for (int r = band_end - 1; r >= start + count; r--)
         physical_rows[r] = physical_rows[r - count];
-    for (int r = row; r < row + count; r++)
+    for (int r = start; r < start + count; r++)
         ForgetRow(r);
+    for (int r = start + count; r < row + count; r++)
+        physical_rows[r].line = UnknownLine;
     return true;
 }
 
@@ -95,13 +148,16 @@ bool DeleteRowsAt(int row, int count)
     int band_end = FirstMatchingRow(row + count);
     if (count == 0 || band_end - 1 - row <= count)
         return false;
-    if (weigh_line_moves && !MoveSavesBytes(row, count, band_end, false))
+    int start = BandStart(row, count, false);
+    if (weigh_line_moves && !MoveSavesBytes(start, count, band_end, false))
         return false;
-    ScreenDeleteLines(count, row, band_end - 1);
-    for (int r = row; r <= band_end - 1 - count; r++)
+    ScreenDeleteLines(count, start, band_end - 1);
+    for (int r = start; r <= band_end - 1 - count; r++)
         physical_rows[r] = physical_rows[r + count];
     for (int r = band_end - count; r < band_end; r++)
         ForgetRow(r);
+    for (int r = start; r < row; r++)
+        physical_rows[r].line = UnknownLine;
     return true;
 }
 

@@ -218,11 +218,17 @@ void ClearScreen()
 }
 
 // The rows of a band after count rows have left it at one edge: the
-// records rotate, and the rows that came round are blanked.
+// records rotate, and the rows that came round are blanked.  The H19's
+// rows keep their old end, so a row drawn there later is cleared once
+// more, as its recorded streams always were; on an ANSI terminal the
+// row is known to be empty and that clear is not sent.
 static void BlankRows(int first, int count)
 {
-    for (int row = first; row < first + count; row++)
+    for (int row = first; row < first + count; row++) {
         FillBlanks(screen_image[row].cells, screen_image[row].end);
+        if (TerminalIsAnsi())
+            screen_image[row].end = screen_image[row].cells;
+    }
 }
 
 static bool BandIsValid(int count, int top, int bottom)

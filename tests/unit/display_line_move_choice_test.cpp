@@ -68,4 +68,64 @@ TEST_F(LineMoveChoiceTest, TheAnsiTerminalMovesLinesOnlyWhenThatSendsFewerBytes)
     }
 }
 
+// A line that takes over the text of its neighbour still names its old
+// row: killing a whole line leaves its record holding the next line's
+// text, and a line break typed at a line's start leaves the record empty
+// in front of its old text.  The ANSI terminal moves the rows from that
+// row on, so the text it already shows one row off is never sent again;
+// only the row the move brings in is written.
+class LineMoveTextTest : public DisplayTest {
+protected:
+    // Neighbours have no cell in common, so writing one over the other
+    // sends it whole.
+    static std::string Text(int number) { return std::string(30, char('a' + number % 26)); }
+
+    void Check(bool kill, const std::string& sent, const std::string& never_sent)
+    {
+        ASSERT_TRUE(StartTerminal("xterm", 25, 80));
+        ScreenInit();
+        TerminalScreen model;
+        TerminalReset(model, Dialect::Ansi, screen_lines, screen_columns);
+        std::vector<std::string> texts;
+        for (int i = 1; i <= 60; i++)
+            texts.push_back(Text(i));
+        SetLines(texts, 11);
+        SetWindowTop(current_window, buffer->first_line);
+        Redisplay();
+        TerminalFeed(model, bytes);
+        bytes.clear();
+
+        repeat_count = 1;
+        if (kill) {
+            argument_given = 1;
+            KillToEndOfLine();
+            argument_given = 0;
+        } else {
+            Newline();
+        }
+        Redisplay();
+        TerminalFeed(model, bytes);
+        EXPECT_EQ(bytes.find(never_sent), std::string::npos) << bytes;
+        EXPECT_NE(bytes.find(sent), std::string::npos) << bytes;
+        ASSERT_EQ(TerminalTrouble(model), "");
+        for (int r = 0; r < screen_lines - 1; r++) {
+            std::string shown;
+            for (int c = 0; c < screen_columns; c++)
+                shown += screen_image[r].cells[c].ch;
+            EXPECT_EQ(model.text[size_t(r)], shown) << "row " << r;
+        }
+    }
+};
+
+TEST_F(LineMoveTextTest, AWholeLineKilledMovesTheNextLineUpWithTheRows)
+{
+    Check(true, Text(24), Text(13));
+}
+
+TEST_F(LineMoveTextTest, ALineOpenedMovesItsTextDownWithTheRows)
+{
+    // The line break's new line is empty: what is sent is a blank row.
+    Check(false, "\033[L", Text(12));
+}
+
 }  // namespace
