@@ -39,21 +39,49 @@ void TermHighlight(bool force_normal)
     term_state.standout_shown = target;
 }
 
-// "CSI n x", with n left out when it is 1, the parameter's default.
+// The decimal digits of a positive number.  Every motion weighs several
+// candidate sequences; building them by hand keeps the first screen's
+// hundred-odd motions from being most of the start-up's work.
+int Digits(char* text, int number)
+{
+    char reversed[12];
+    int  count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    for (int i = 0; i < count; i++)
+        text[i] = reversed[count - 1 - i];
+    return count;
+}
+
+// "CSI" and a parameter when it is not 1, the parameter's default.
+int SequenceStart(char* text, int parameter)
+{
+    text[0] = '\033';
+    text[1] = '[';
+    return parameter == 1 ? 2 : 2 + Digits(text + 2, parameter);
+}
+
+// "CSI n x", with n left out when it is 1.
 int CountedSequence(char* text, int count, char final)
 {
-    if (count == 1)
-        return Format(text, 16, "\033[%c", final);
-    return Format(text, 16, "\033[%d%c", count, final);
+    int length = SequenceStart(text, count);
+    text[length++] = final;
+    return length;
 }
 
 int AbsoluteMotion(char* text, int row, int column)
 {
-    if (row == 0 && column == 0)
-        return Format(text, 24, "\033[H");
-    if (column == 0)
-        return Format(text, 24, "\033[%dH", row + 1);
-    return Format(text, 24, "\033[%d;%dH", row + 1, column + 1);
+    int length = SequenceStart(text, row + 1);
+    if (column != 0) {
+        if (row == 0)
+            text[length++] = '1';
+        text[length++] = ';';
+        length += Digits(text + length, column + 1);
+    }
+    text[length++] = 'H';
+    return length;
 }
 
 // Relative vertical motion stops at the margins of the scrolling region,
@@ -125,7 +153,11 @@ int ColumnMotion(char* text, int row, int from, int column)
         offer(shown < 0 ? -1 : shown + 1);
         offer(CountedSequence(candidate + 1, column, 'C') + 1);
     }
-    offer(Format(candidate, sizeof candidate, "\033[%dG", column + 1));
+    candidate[0] = '\033';
+    candidate[1] = '[';
+    int length = 2 + Digits(candidate + 2, column + 1);
+    candidate[length++] = 'G';
+    offer(length);
     std::memcpy(text, best, static_cast<size_t>(best_length));
     return best_length;
 }

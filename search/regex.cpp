@@ -408,8 +408,12 @@ void ResetRegexState()
     subject_length = 0;
     fold_case = false;
     use_memo = false;
+    // No stamp is set while the generation is 0, so the table (a quarter
+    // of a megabyte) is left untouched at start-up, when it is still the
+    // zeros the program was loaded with, and cleared only after a match.
+    if (memo_generation != 0)
+        std::memset(memo_stamp, 0, sizeof memo_stamp);
     memo_generation = 0;
-    std::memset(memo_stamp, 0, sizeof memo_stamp);
     write_clock = 0;
     std::memset(write_time, 0, sizeof write_time);
     open_groups = 0;
