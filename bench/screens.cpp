@@ -1,13 +1,15 @@
 // bench/screens.cpp
 // Starting on a file and moving about it, side by side: the editor and
 // each installed peer (vim, nano, mg, emacs; the missing ones are
-// skipped) are started on a 2,000-line file on a pseudo-terminal of 80
-// by 25 with TERM=xterm.  Prints the time from the start until the first
-// screen is settled (the last byte of output before a quiet 300 ms) and
-// the bytes sent for it, set-up strings included; then, each from a
-// settled screen, the bytes sent for a page down from the top and for
-// killing a whole line in the middle of the window.  The median of
-// eleven runs each.  Never fails.
+// skipped) are started on a 2,000-line file (108 KB) on a pseudo-terminal
+// of 80 by 25 with TERM=xterm.  Prints the time from the start until the
+// first screen is settled (the last byte of output before a quiet spell),
+// the median of 31 starts taken in turns, one program after another, so
+// that a change in the machine's load falls on all of them alike; then
+// the bytes sent for the first screen, set-up strings included, and,
+// each from a settled screen, for a page down from the top and for
+// killing a whole line in the middle of the window, the median of five
+// runs.  Never fails.
 //
 // Usage: bench_screens [path of mirl]   (default: the mirl of this build)
 
@@ -24,7 +26,9 @@
 namespace {
 
 constexpr int quiet_ms = 300;
-constexpr int runs = 11;
+constexpr int start_quiet_ms = 150;
+constexpr int start_runs = 31;
+constexpr int runs = 5;
 
 struct Peer {
     const char*              name;
@@ -37,7 +41,6 @@ struct Peer {
 
 struct Figures {
     bool   done = false;
-    double seconds = 0;
     size_t bytes = 0;
     size_t page_down_bytes = 0;
     size_t kill_line_bytes = 0;
@@ -64,7 +67,6 @@ Figures FirstScreen(const Peer& peer, const std::string& directory)
     Settled first = Settle(master, start, quiet_ms, 5000);
     figures.bytes = first.bytes;
     figures.done = figures.bytes > 0;
-    figures.seconds = Since(start, first.last);
     if (figures.done) {
         figures.page_down_bytes = Keys(master, peer.page_down);
         Keys(master, peer.page_up);
@@ -73,6 +75,22 @@ Figures FirstScreen(const Peer& peer, const std::string& directory)
     }
     StopInPty(pid, master);
     return figures;
+}
+
+// Only the start: the time until the first screen is settled.
+double StartTime(const Peer& peer, const std::string& directory)
+{
+    std::filesystem::remove(directory + "/mirlswap");
+    std::vector<std::string> words = peer.argv;
+    words.push_back("lines.txt");
+    Clock::time_point start = Clock::now();
+    int master = -1;
+    pid_t pid = StartInPty({words, directory, "xterm", directory, -1}, &master);
+    if (pid < 0)
+        return -1;
+    Settled first = Settle(master, start, start_quiet_ms, 5000);
+    StopInPty(pid, master);
+    return first.bytes > 0 ? Since(start, first.last) : -1;
 }
 
 }  // namespace
@@ -102,17 +120,24 @@ int main(int argc, char** argv)
     if (Installed("emacs"))
         peers.push_back({"emacs -nw -Q", {"emacs", "-nw", "-Q"}, "\x16", "\x1b<", down11, "\x1b" "1\x0b"});
 
-    std::printf("a 2,000-line file (80x25 pseudo-terminal, TERM=xterm, median of %d runs)\n", runs);
-    for (const Peer& peer : peers) {
+    std::vector<std::vector<double>> starts(peers.size());
+    for (int run = 0; run < start_runs; run++)
+        for (size_t k = 0; k < peers.size(); k++)
+            starts[k].push_back(StartTime(peers[k], directory));
+
+    std::printf("a 2,000-line file (80x25 pseudo-terminal, TERM=xterm; start: median of %d, bytes: of %d runs)\n",
+                start_runs, runs);
+    for (size_t k = 0; k < peers.size(); k++) {
+        const Peer& peer = peers[k];
         const Figures median = MedianOfRuns(
             runs, [&] { return FirstScreen(peer, directory); },
-            [](const Figures& f) { return f.seconds; });
-        if (!median.done)
+            [](const Figures& f) { return f.kill_line_bytes; });
+        double start = MedianBy(starts[k], [](double seconds) { return seconds; });
+        if (!median.done || start < 0)
             std::printf("  %-14s showed nothing\n", peer.name);
         else
-            std::printf("  %-14s %6.1f ms to the first screen, %5zu bytes; page down %5zu bytes; line killed %4zu bytes\n",
-                        peer.name, median.seconds * 1000, median.bytes, median.page_down_bytes,
-                        median.kill_line_bytes);
+            std::printf("  %-14s %6.2f ms to the first screen, %5zu bytes; page down %5zu bytes; line killed %4zu bytes\n",
+                        peer.name, start * 1000, median.bytes, median.page_down_bytes, median.kill_line_bytes);
     }
     PrintNotInstalled({"vim", "nano", "mg", "emacs"});
     std::error_code error;
