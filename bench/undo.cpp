@@ -24,9 +24,11 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/startup.h"
+#include "display/message.h"
 #include "display/window.h"
 #include "edit/motion.h"
 #include "edit/undo.h"
+#include "search/search_commands.h"
 #include "text/position.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -193,6 +195,26 @@ int main(int argc, char** argv)
             undo.push_back(undoing);
         }
         std::printf("%ld lines: %-20s %.3f ms CPU, its undo %.3f ms\n", lines, c.name, median(change), median(undo));
+    }
+    // A replace-all of 10,000 matches from the middle on, and its undo:
+    // proportional to the matches, not to the lines.
+    {
+        // The lines numbered from the middle on share their first digits
+        // for 10,000 lines.
+        std::string half = std::to_string(lines / 2);
+        static std::string reply;
+        reply = "line " + half.substr(0, half.size() > 4 ? half.size() - 4 : 0) + "\rLINE\r";
+        static size_t next = 0;
+        key_source = [] { return next < reply.size() ? int(static_cast<unsigned char>(reply[next++])) : -1; };
+        MovePointTo(centre, 0);
+        double start = cpu();
+        Run(ReplaceSearch, 'r', true);
+        double replacing = cpu() - start;
+        std::printf("%ld lines: replace-all from the middle: %s, %.3f ms CPU\n", lines, message_text, replacing * 1e3);
+        start = cpu();
+        Run(Undo, Ctrl('_'), true);
+        std::printf("%ld lines: its undo %.3f ms CPU\n", lines, (cpu() - start) * 1e3);
+        key_source = ReadKey;
     }
     std::printf("undo units kept: %d, memory %zu bytes\n", UndoUnitCount(&buffer), UndoMemoryUsed());
     CloseSwapFile();

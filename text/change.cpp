@@ -45,9 +45,16 @@ void ListenToChanges(const ChangeListener* listener)
         listeners[listener_count++] = listener;
 }
 
-void ResetChangeListeners()
+void StopListening(const ChangeListener* listener)
 {
-    listener_count = 0;
+    for (int i = 0; i < listener_count; i++) {
+        if (listeners[i] == listener) {
+            for (int j = i + 1; j < listener_count; j++)
+                listeners[j - 1] = listeners[j];
+            listener_count--;
+            return;
+        }
+    }
 }
 
 void ParkRun(Line* first, uint32_t tag)

@@ -53,7 +53,7 @@ constexpr int change_listeners_kept = 8;
 
 // Registering the same listener twice keeps one.
 void ListenToChanges(const ChangeListener* listener);
-void ResetChangeListeners();
+void StopListening(const ChangeListener* listener);
 
 // A removed run is given back to the line records' free list once the
 // listeners are told, unless one of them keeps it: it then sets the run's
