@@ -126,7 +126,7 @@ void InvalidateTextRows()
 
 int ColumnOfIndex(Line* line, int index)
 {
-    char scratch[line_buffer_size];
+    std::string scratch;
     return StringColumn(GetLineText(line, scratch), index);
 }
 
@@ -302,7 +302,7 @@ bool WantedRowText(int row, char* cells)
     Line* line = const_cast<Line*>(static_cast<const Line*>(desired.line));
     // The number takes 8 columns in front of a line of up to 511.
     char source[number_width + line_buffer_size + 8];
-    char scratch[line_buffer_size];
+    std::string scratch;
     int  at = 0;
     if (desired.window != nullptr && desired.window->numbered)
         at = Format(source, sizeof source, "%6d  ", static_cast<int>(desired.number));

@@ -33,9 +33,9 @@
 
 bool CopyFits(int at, size_t length)
 {
-    // A copied character may land at index max_copied_line - 1 at most;
+    // A copied character may land at index CopiedLineLimit() - 1 at most;
     // copying nothing never overflows, even onto a full typed line.
-    return length == 0 || static_cast<size_t>(at) + length <= static_cast<size_t>(max_copied_line);
+    return length == 0 || static_cast<size_t>(at) + length <= static_cast<size_t>(CopiedLineLimit());
 }
 
 void RefuseTooLong()
@@ -152,12 +152,13 @@ void InsertNewline()
     AdjustMarksForInsertion(start.line, start.index, buffer->point_line, buffer->point_index);
 }
 
-void CopyWithLimit(char* destination, int at, const char* source)
+void CopyWithLimit(std::string& destination, int at, const char* source)
 {
     // Checked before copying, so destination is never left half written.
     if (!CopyFits(at, std::strlen(source)))
         AbortWithReload("line too long");
-    std::memcpy(destination + at, source, std::strlen(source) + 1);
+    destination.resize(size_t(at));
+    destination += source;
 }
 
 // An index into text, kept inside it.
@@ -177,7 +178,7 @@ Position InsertText(Line* from_line, int from_index, Line* to_line, int to_index
     // Gather the three pieces: the head of the target line before at_index,
     // the first source piece, and the target's tail that must follow the
     // inserted text.
-    char scratch[line_buffer_size];
+    std::string scratch;
     std::string at_text(GetLineText(at_line, scratch));
     std::string head = at_text.substr(0, Within(at_index, at_text));
     std::string tail = at_text.substr(head.size());
@@ -305,7 +306,7 @@ void NewlineAndIndent()
     Line* above = current_buffer->point_line->previous;
     if (above == nullptr)
         return;
-    char scratch[line_buffer_size];
+    std::string scratch;
     std::string indentation(GetLineText(above, scratch));
     CopyIndentation(indentation.c_str());
 }

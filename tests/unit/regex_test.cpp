@@ -339,7 +339,7 @@ TEST_F(SearchBufferTest, LiteralScanAgreesWithTheMatcher)
                 for (int index = 0; index <= 12; index++)
                     for (int direction : {1, -1}) {
                         Line* at = LineAt(line);
-                        char  scratch[line_buffer_size];
+                        std::string  scratch;
                         if (index > static_cast<int>(std::strlen(GetLineText(at, scratch))))
                             continue;
                         SetPoint(line, index);
