@@ -46,6 +46,17 @@ void RefuseTooLong()
     AbortWithReload("line too long");
 }
 
+// Room in line_buffer for count more typed characters, where the
+// profile's limit allows them; InsertChars refuses them otherwise.
+static void RoomToType(int32_t count)
+{
+    if (count <= 0)
+        return;
+    size_t length = std::strlen(line_buffer);
+    if (length + size_t(count) < size_t(TypedLineLimit()) + 1)
+        GrowLineBuffer(length + size_t(count));
+}
+
 // ---------------------------------------------------------------------
 // Primitives
 
@@ -64,7 +75,8 @@ void InsertChar(int ch)
     }
     Buffer* buffer = current_buffer;
     int index = buffer->point_index;
-    InsertChars(ch, line_buffer, index, count, line_buffer_size);
+    RoomToType(count);
+    InsertChars(ch, line_buffer, index, count, TypedLineLimit() + 1);
     SetModified(buffer);
     SetLineChanged(buffer->point_line);
     AdjustMarksForInsertion(buffer->point_line, index, buffer->point_line, index + count);
@@ -78,10 +90,13 @@ static void InsertRun(const char* text, size_t length)
         return;
     Buffer* buffer = current_buffer;
     int index = buffer->point_index;
-    if (std::strlen(line_buffer) + length >= static_cast<size_t>(line_buffer_size))
+    size_t old_length = std::strlen(line_buffer);
+    if (old_length + length >= static_cast<size_t>(TypedLineLimit()) + 1)
         AbortCommand("line too long");
-    for (size_t i = 0; i < length; ++i)
-        InsertChars(text[i], line_buffer, index + static_cast<int>(i), 1, line_buffer_size);
+    // One move of the tail, not one a character: the line may be long.
+    GrowLineBuffer(old_length + length);
+    std::memmove(line_buffer + index + length, line_buffer + index, old_length - size_t(index) + 1);
+    std::memcpy(line_buffer + index, text, length);
     buffer->point_index = index + static_cast<int>(length);
     SetModified(buffer);
     AdjustMarksForInsertion(buffer->point_line, index, buffer->point_line, buffer->point_index);

@@ -23,6 +23,7 @@
 #include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/settings.h"
 #include "text/scope.h"
 
 bool pasting;
@@ -224,7 +225,7 @@ void InsertPastedText()
         }
         if (byte == 0 || cutting)
             continue;
-        if (std::strlen(line_buffer) + 1 >= size_t(line_buffer_size)) {
+        if (!LinesUnlimited() && std::strlen(line_buffer) + 1 >= size_t(line_buffer_size)) {
             cutting = true;
             lines_cut++;
             continue;
