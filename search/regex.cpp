@@ -6,8 +6,10 @@
 // made twice), and with one the work per line is bounded.
 #include "search/regex.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +73,14 @@ struct LongFailedAttempt {
     int      value[group_slots];
 };
 
+// A long line's memo keeps the work of most patterns linear in the
+// line, but a repeat still scans its run from every start: a pattern
+// whose work grows faster than the line is refused once it has done this
+// much per character and code byte, rather than left to run on with no
+// way to stop it.
+constexpr long long_line_work_per_position = 16;
+
+long                                          match_work_limit;
 bool                                          long_memo;
 size_t                                        long_memo_stride;
 std::vector<bool>                             long_memo_failed;
@@ -264,7 +274,7 @@ bool MatchItems(int s, int pc);
 void CountWork(long amount)
 {
     match_work += amount;
-    if (!use_memo && match_work > back_reference_work_limit)
+    if (match_work > match_work_limit)
         RegexError("too complex");
 }
 
@@ -703,6 +713,10 @@ bool MatchText(const char* text, int length, int start, int direction)
     long_memo = !p.back_reference && length >= memo_positions &&
                 size_t(p.length) * long_memo_stride <= long_memo_bit_limit;
     use_memo = !p.back_reference && (length < memo_positions || long_memo);
+    match_work_limit = !use_memo ? back_reference_work_limit
+                       : long_memo ? std::max(back_reference_work_limit,
+                                              long_line_work_per_position * long(long_memo_stride) * long(p.length))
+                                   : std::numeric_limits<long>::max();
     if (long_memo) {
         long_memo_failed.assign(size_t(p.length) * long_memo_stride, false);
         long_memo_attempts.clear();
