@@ -144,11 +144,13 @@ void NoteIncomplete()
 }
 
 // The kind of a file is its first line end's: CR LF makes it a DOS file.
+// On the H19 the look ends after a megabyte; elsewhere a first line may
+// be longer than that, and its end is looked for however far it lies.
 bool FirstLineEndsInCrLf(int handle)
 {
     char block[first_line_scan_size];
     char previous = 0;
-    for (long long offset = 0; offset < crlf_scan_limit;) {
+    for (long long offset = 0; LinesUnlimited() || offset < crlf_scan_limit;) {
         long got = FileReadAt(handle, block, sizeof block, offset);
         if (got <= 0)
             return false;

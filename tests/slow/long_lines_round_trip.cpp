@@ -141,6 +141,7 @@ int main(int argc, char** argv)
         {"megabyte", varied + "\n"},
         {"megabyte-alone", "first\n" + varied + "\nlast\n"},
         {"crlf", std::string(70000, 'f') + "\r\nsecond\r\n"},
+        {"crlf-megabyte", varied + "\r\nsecond\r\n"},
         {"no-final-line-end", std::string(600, 'g') + "\n" + std::string(5000, 'h')},
         {"long-line-alone-no-line-end", std::string(20000, 'i')},
     };
