@@ -35,6 +35,7 @@
 #include "text/abort.h"
 #include "text/change.h"
 #include "text/scope.h"
+#include "text/settings.h"
 #include "text/swap_file.h"
 
 int     file_lines;
