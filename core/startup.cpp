@@ -47,6 +47,7 @@
 #include "search/search_buffer.h"
 #include "search/search_commands.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/format.h"
 #include "text/line.h"
 #include "text/settings.h"
@@ -187,6 +188,9 @@ void BringUp()
     text_profile = TypeNamesH19(TerminalType()) ? TextProfile::h19 : TextProfile::today;
     InitTerminalSize();
     terminal_started = true;
+    // The one place the UTF-8 profile is chosen, before any key is read
+    // or any file shown.
+    ChooseUtf8Text(TypeNamesH19(TerminalType()));
     BringUpEditor();
     RedrawDisplay();
     keyboard_stop_routine = ResetBeforeStop;

@@ -19,12 +19,14 @@
 #include "core/definitions.h"
 #include "core/terminal_keys.h"
 #include "display/message.h"
+#include "edit/kill.h"
 #include "edit/motion.h"
 #include "edit/paste.h"
 #include "text/buffer.h"
+#include "text/change.h"
+#include "text/encoding.h"
 #include "text/line.h"
 #include "text/mark.h"
-#include "text/change.h"
 #include "text/scope.h"
 #include "text/swap_file.h"
 
@@ -113,6 +115,33 @@ void InsertString(const char* text)
             kept.push_back(*p);
     InsertRun(kept.data(), kept.size());
 }
+
+// A UTF-8 character typed: repeat_count copies of it, in place of as
+// many characters when over-write is on, as a printing key's would be.
+void InsertTypedCharacter(const char* bytes)
+{
+    int32_t count = repeat_count;
+    repeat_count = 1;
+    if (count <= 0)
+        return;
+    std::string copies;
+    for (int32_t i = 0; i < count; i++)
+        copies += bytes;
+    if (current_modes.over_write != 0) {
+        Buffer* buffer = current_buffer;
+        int at = buffer->point_index;
+        int end = at;
+        for (int32_t i = 0; i < count && line_buffer[end] != '\0'; i++)
+            end += CharacterBytes(line_buffer, size_t(end));
+        if (end > at)
+            DeleteBetween(buffer->point_line, at, buffer->point_line, end);
+    }
+    InsertRun(copies.data(), copies.size());
+}
+
+namespace {
+const bool typed_characters_inserted = (insert_typed_character = InsertTypedCharacter, true);
+}  // namespace
 
 void CopyIndentation(const char* text)
 {
@@ -340,9 +369,8 @@ namespace {
 // The one key C-Q and char-to-octal-insert take.  A paste is none: it
 // is refused with the bell and then goes in as a paste; a terminal's
 // key is refused whole.  -1 for those and at the end of a command file.
-int ReadQuotedKey(KeyReader reader)
+int QuotedKey(const WholeKey& whole)
 {
-    WholeKey whole = ReadWholeKey(reader);
     if (whole.kind == KeyByte)
         return whole.byte;
     if (whole.kind == KeyPaste)
@@ -351,11 +379,22 @@ int ReadQuotedKey(KeyReader reader)
     return -1;
 }
 
+int ReadQuotedKey(KeyReader reader)
+{
+    return QuotedKey(ReadWholeKey(reader));
+}
+
 }  // namespace
 
 void QuoteChar()
 {
-    int key = ReadQuotedKey(key_source);
+    // A UTF-8 character is quoted whole.
+    WholeKey whole = ReadWholeKey(key_source);
+    if (whole.kind == KeyCharacter) {
+        InsertTypedCharacter(whole.character);
+        return;
+    }
+    int key = QuotedKey(whole);
     if (key > 0)
         InsertChar(key);
 }

@@ -16,6 +16,7 @@
 #include "search/search_buffer.h"
 #include "text/abort.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/line.h"
 
 int goal_column;
@@ -92,7 +93,7 @@ void ForwardChar()
     Buffer* buffer = current_buffer;
     for (int32_t i = 0; i < count; ++i) {
         if (line_buffer[buffer->point_index] != '\0')
-            ++buffer->point_index;
+            buffer->point_index += CharacterBytes(line_buffer, size_t(buffer->point_index));
         else if (buffer->point_line->next != nullptr)
             MoveToLineStart(buffer->point_line->next);
         else
@@ -107,7 +108,7 @@ void BackwardChar()
     Buffer* buffer = current_buffer;
     for (int32_t i = 0; i < count; ++i) {
         if (buffer->point_index > 0) {
-            --buffer->point_index;
+            buffer->point_index = int(CharacterStartBefore(line_buffer, size_t(buffer->point_index)));
         } else if (buffer->point_line->previous != nullptr) {
             Line* previous = buffer->point_line->previous;
             MovePointTo(previous, LineLength(previous));

@@ -28,6 +28,7 @@
 #include "core/definitions.h"
 #include "files/emergency.h"
 #include "text/change.h"
+#include "text/encoding.h"
 #include "text/line.h"
 #include "text/mark.h"
 #include "text/swap_file.h"
@@ -651,14 +652,24 @@ bool OneCharacterApart(const char* before, const char* after)
 {
     size_t a = std::strlen(before);
     size_t b = std::strlen(after);
-    size_t i = 0;
-    while (i < a && i < b && before[i] == after[i])
-        i++;
-    if (b == a + 1)
-        return std::strcmp(before + i, after + i + 1) == 0;
-    if (b == a && i < a)
-        return std::strcmp(before + i + 1, after + i + 1) == 0;
-    return false;
+    auto continuation = [](char c) { return utf8_text && (static_cast<unsigned char>(c) & 0xc0) == 0x80; };
+    // The common ends, each cut back to a character's start, so that the
+    // part between them is whole characters on both sides.
+    size_t p = 0;
+    while (p < a && p < b && before[p] == after[p])
+        p++;
+    while (p > 0 && (continuation(after[p]) || continuation(before[p])))
+        p--;
+    size_t s = 0;
+    while (p + s < a && p + s < b && before[a - 1 - s] == after[b - 1 - s])
+        s++;
+    while (s > 0 && (continuation(after[b - s]) || continuation(before[a - s])))
+        s--;
+    size_t removed = a - p - s;
+    size_t added = b - p - s;
+    if (added == 0 || size_t(CharacterBytes(after, p)) != added)
+        return false;
+    return removed == 0 || size_t(CharacterBytes(before, p)) == removed;
 }
 
 Frame StartFrame(bool held)
@@ -761,10 +772,12 @@ void PopFrame()
                 ForgetPending();
                 if (same_line) {
                     Unit& unit = OpenUnit(history);
+                    // A key that typed one character starts a run of its own.
+                    bool typed = unit.changes.empty() && !frame.held && OneCharacterApart(before.c_str(), line_buffer);
                     Change record{ChangeKind::text, line, nullptr, nullptr, 0, 0, 0, Hold(unit, before), -1};
                     Append(history, unit, record);
                     unit.pending = true;
-                    pending = Pending{&history, &unit, line, 1, false, false, std::string()};
+                    pending = Pending{&history, &unit, line, 1, typed, false, std::string()};
                 }
             }
         }

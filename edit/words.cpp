@@ -19,6 +19,7 @@
 #include "search/search_buffer.h"
 #include "text/abort.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/mark.h"
 #include "text/swap_file.h"
 
@@ -242,16 +243,21 @@ void TransposeChars()
     // start of a line.
     if (index == 1 && line_buffer[1] == '\0')
         AbortCommand(nullptr);
-    char before = line_buffer[index - 1];
+    // The character before the point, whole: a UTF-8 character is moved
+    // with all its bytes.
+    size_t start = CharacterStartBefore(line_buffer, size_t(index));
+    std::string before(line_buffer + start, size_t(index) - start);
+    if (start == 0 && line_buffer[index] == '\0')
+        AbortCommand(nullptr);
     repeat_count = 1;
     DeletePreviousChar();
     if (line_buffer[buffer->point_index] != '\0') {
         ForwardChar();
-        InsertChar(before);
+        InsertString(before.c_str());
         BackwardChar();
     } else {
         BackwardChar();
-        InsertChar(before);
+        InsertString(before.c_str());
         ForwardChar();
     }
 }
