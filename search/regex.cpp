@@ -761,6 +761,12 @@ bool MatchText(const char* text, int length, int start, int direction)
         }
     }
     match_work += work_before;
+    // A memo of more than a megabyte is not kept between lines: the
+    // editor holds only the working line and the screen's text.
+    if (long_memo && long_memo_failed.size() > (size_t(1) << 23)) {
+        long_memo_failed = std::vector<bool>();
+        long_memo_attempts = std::unordered_map<size_t, LongFailedAttempt>();
+    }
     return found;
 }
 
