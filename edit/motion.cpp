@@ -58,7 +58,7 @@ void SkipToWord(int direction)
         for (;;) {
             int length = PointLength();
             int index = buffer->point_index;
-            while (index < length && !IsWordChar(line_buffer[index]))
+            while (index < length && !IsWordAt(line_buffer, size_t(index)))
                 ++index;
             if (index < length || buffer->point_line->next == nullptr) {
                 buffer->point_index = index;
@@ -69,7 +69,7 @@ void SkipToWord(int direction)
     }
     for (;;) {
         int index = buffer->point_index;
-        while (index > 0 && !IsWordChar(line_buffer[index - 1]))
+        while (index > 0 && !IsWordAt(line_buffer, size_t(index - 1)))
             --index;
         if (index > 0 || buffer->point_line->previous == nullptr) {
             buffer->point_index = index;
@@ -227,7 +227,7 @@ void ForwardWord()
     Buffer* buffer = current_buffer;
     for (int32_t i = 0; i < count; ++i) {
         SkipToWord(1);
-        while (IsWordChar(line_buffer[buffer->point_index]))
+        while (IsWordAt(line_buffer, size_t(buffer->point_index)))
             ++buffer->point_index;
         if (AtBufferEnd())
             break;
@@ -241,7 +241,7 @@ void BackwardWord()
     Buffer* buffer = current_buffer;
     for (int32_t i = 0; i < count; ++i) {
         SkipToWord(-1);
-        while (buffer->point_index > 0 && IsWordChar(line_buffer[buffer->point_index - 1]))
+        while (buffer->point_index > 0 && IsWordAt(line_buffer, size_t(buffer->point_index - 1)))
             --buffer->point_index;
         if (AtBufferStart())
             break;

@@ -16,6 +16,7 @@
 #include "core/definitions.h"
 #include "extended/variables.h"
 #include "text/abort.h"
+#include "text/encoding.h"
 
 int             match_start;
 int             match_end;
@@ -247,6 +248,23 @@ int ItemLength(const unsigned char* item)
     }
 }
 
+// The bytes of the subject's character at s: with UTF-8 text a
+// well-formed sequence is one character for ".", a negated class and
+// their repetitions.
+int CharacterAt(int s)
+{
+    if (!utf8_text || static_cast<unsigned char>(subject[s]) < 0x80)
+        return 1;
+    int bytes = WellFormedAt(subject, size_t(subject_length), size_t(s));
+    return bytes > 0 ? bytes : 1;
+}
+
+// Whether an item takes a whole character rather than a byte.
+bool TakesCharacters(const unsigned char* item)
+{
+    return utf8_text && ((*item & ~1) == op_any || (*item & ~1) == op_not_class);
+}
+
 // Whether one repetition of a starred item matches at s.
 bool MatchesOnce(const unsigned char* item, int s)
 {
@@ -349,14 +367,14 @@ bool MatchItems(int s, int pc)
         case op_any:
             if (s >= subject_length)
                 return false;
-            s++;
+            s += CharacterAt(s);
             pc++;
             break;
         case op_class:
         case op_not_class:
             if (s >= subject_length || ClassContains(item, subject[s]) != (*item == op_class))
                 return false;
-            s++;
+            s += *item == op_not_class && utf8_text ? CharacterAt(s) : 1;
             pc += 1 + item[1];
             break;
         case op_line_end:
@@ -432,10 +450,24 @@ bool MatchItems(int s, int pc)
         case op_word | 1:
         case op_not_word | 1: {
             int from = s;
+            int next = pc + ItemLength(item);
+            if (TakesCharacters(item)) {
+                // Repetitions of whole characters: tried back from the
+                // longest, a character at a time.
+                std::vector<int> ends{s};
+                while (MatchesOnce(item, s)) {
+                    s += CharacterAt(s);
+                    ends.push_back(s);
+                }
+                CountWork(s - from);
+                for (size_t k = ends.size(); k-- > 0;)
+                    if (Continue(ends[k], next))
+                        return true;
+                return false;
+            }
             while (MatchesOnce(item, s))
                 s++;
             CountWork(s - from);
-            int next = pc + ItemLength(item);
             for (; s >= from; s--)
                 if (Continue(s, next))
                     return true;
