@@ -18,8 +18,17 @@
 #include "text/settings.h"
 #include "text/swap_file.h"
 
+namespace {
+
+// The working line's first area: a fixed one, so that line_buffer is
+// never null and the H19's lines never need another.
+char first_line_area[line_buffer_size];
+
+}  // namespace
+
 Line*      free_lines;
 LineBlock* line_blocks;
+// first_line_area or a larger one, from ResetLineState on.
 char*      line_buffer;
 size_t     line_buffer_capacity;
 int        line_buffer_changed;
@@ -29,10 +38,6 @@ bool       working_line_unstored;
 namespace {
 
 constexpr int line_block_records = 40;
-
-// The working line's first area: a fixed one, so that line_buffer is
-// never null and the H19's lines never need another.
-char first_line_area[line_buffer_size];
 
 bool IsPointLine(const Line* line)
 {
@@ -53,7 +58,7 @@ void ResetLineState()
     }
     free_lines = nullptr;
     if (line_buffer != first_line_area)
-        delete[] line_buffer;
+        ReleaseMemory(line_buffer);
     line_buffer = first_line_area;
     line_buffer_capacity = sizeof first_line_area;
     std::memset(line_buffer, 0, line_buffer_capacity);
@@ -217,7 +222,8 @@ int CopiedLineLimit()
 }
 
 // Doubling keeps typing at the end of a long line from copying it
-// again at every character.
+// again at every character.  Memory short ends the command through the
+// reload, as any allocation of the editor's does.
 void GrowLineBuffer(size_t length)
 {
     if (length < line_buffer_capacity)
@@ -225,10 +231,10 @@ void GrowLineBuffer(size_t length)
     size_t capacity = line_buffer_capacity;
     while (capacity <= length)
         capacity *= 2;
-    char* area = new char[capacity];
+    auto* area = static_cast<char*>(AllocateMemory(capacity));
     std::memcpy(area, line_buffer, line_buffer_capacity);
     if (line_buffer != first_line_area)
-        delete[] line_buffer;
+        ReleaseMemory(line_buffer);
     line_buffer = area;
     line_buffer_capacity = capacity;
 }
