@@ -35,9 +35,9 @@
 
 bool CopyFits(int at, size_t length)
 {
-    // A copied character may land at index max_copied_line - 1 at most;
+    // A copied character may land at index CopiedLineLimit() - 1 at most;
     // copying nothing never overflows, even onto a full typed line.
-    return length == 0 || static_cast<size_t>(at) + length <= static_cast<size_t>(max_copied_line);
+    return length == 0 || static_cast<size_t>(at) + length <= static_cast<size_t>(CopiedLineLimit());
 }
 
 void RefuseTooLong()
@@ -46,6 +46,17 @@ void RefuseTooLong()
     // so it is written back first.
     SaveLineBuffer();
     AbortWithReload("line too long");
+}
+
+// Room in line_buffer for count more typed characters, where the
+// profile's limit allows them; InsertChars refuses them otherwise.
+static void RoomToType(int32_t count)
+{
+    if (count <= 0)
+        return;
+    size_t length = std::strlen(line_buffer);
+    if (length + size_t(count) < size_t(TypedLineLimit()) + 1)
+        GrowLineBuffer(length + size_t(count));
 }
 
 // ---------------------------------------------------------------------
@@ -66,7 +77,8 @@ void InsertChar(int ch)
     }
     Buffer* buffer = current_buffer;
     int index = buffer->point_index;
-    InsertChars(ch, line_buffer, index, count, line_buffer_size);
+    RoomToType(count);
+    InsertChars(ch, line_buffer, index, count, TypedLineLimit() + 1);
     SetModified(buffer);
     SetLineChanged(buffer->point_line);
     AdjustMarksForInsertion(buffer->point_line, index, buffer->point_line, index + count);
@@ -80,10 +92,13 @@ static void InsertRun(const char* text, size_t length)
         return;
     Buffer* buffer = current_buffer;
     int index = buffer->point_index;
-    if (std::strlen(line_buffer) + length >= static_cast<size_t>(line_buffer_size))
+    size_t old_length = std::strlen(line_buffer);
+    if (old_length + length >= static_cast<size_t>(TypedLineLimit()) + 1)
         AbortCommand("line too long");
-    for (size_t i = 0; i < length; ++i)
-        InsertChars(text[i], line_buffer, index + static_cast<int>(i), 1, line_buffer_size);
+    // One move of the tail, not one a character: the line may be long.
+    GrowLineBuffer(old_length + length);
+    std::memmove(line_buffer + index + length, line_buffer + index, old_length - size_t(index) + 1);
+    std::memcpy(line_buffer + index, text, length);
     buffer->point_index = index + static_cast<int>(length);
     SetModified(buffer);
     AdjustMarksForInsertion(buffer->point_line, index, buffer->point_line, buffer->point_index);
@@ -181,12 +196,13 @@ void InsertNewline()
     AdjustMarksForInsertion(start.line, start.index, buffer->point_line, buffer->point_index);
 }
 
-void CopyWithLimit(char* destination, int at, const char* source)
+void CopyWithLimit(std::string& destination, int at, const char* source)
 {
     // Checked before copying, so destination is never left half written.
     if (!CopyFits(at, std::strlen(source)))
         AbortWithReload("line too long");
-    std::memcpy(destination + at, source, std::strlen(source) + 1);
+    destination.resize(size_t(at));
+    destination += source;
 }
 
 // An index into text, kept inside it.
@@ -206,7 +222,7 @@ Position InsertText(Line* from_line, int from_index, Line* to_line, int to_index
     // Gather the three pieces: the head of the target line before at_index,
     // the first source piece, and the target's tail that must follow the
     // inserted text.
-    char scratch[line_buffer_size];
+    std::string scratch;
     std::string at_text(GetLineText(at_line, scratch));
     std::string head = at_text.substr(0, Within(at_index, at_text));
     std::string tail = at_text.substr(head.size());
@@ -334,7 +350,7 @@ void NewlineAndIndent()
     Line* above = current_buffer->point_line->previous;
     if (above == nullptr)
         return;
-    char scratch[line_buffer_size];
+    std::string scratch;
     std::string indentation(GetLineText(above, scratch));
     CopyIndentation(indentation.c_str());
 }

@@ -31,7 +31,7 @@ void ResetMotionState()
 
 int IndexForColumn(Line* line, int column)
 {
-    char scratch[line_buffer_size];
+    std::string scratch;
     return IndexAtColumn(GetLineText(line, scratch), column);
 }
 

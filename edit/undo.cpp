@@ -314,7 +314,7 @@ bool WorkingLineDiffers(Buffer* buffer)
 {
     if (buffer != current_buffer || buffer == nullptr || buffer->point_line == nullptr)
         return false;
-    char stored[line_buffer_size];
+    std::string stored;
     return std::strcmp(ReadText(buffer->point_line->text_address, stored), line_buffer) != 0;
 }
 
@@ -344,7 +344,7 @@ void SettleMovedPending()
     if (buffer == current_buffer && buffer->point_line == pending.line)
         return;
     SwapAddress stored = pending.line->text_address & text_bits;
-    char text[line_buffer_size];
+    std::string text;
     if (!pending.snapshot_taken || pending.snapshot == ReadText(stored, text)) {
         pending.unit->changes.back().new_text = stored;
         pending.unit->pending = false;
@@ -404,7 +404,7 @@ void ListenChanged(const TextChange& change)
             ForgetPending();
             return;
         }
-        char stored[line_buffer_size];
+        std::string stored;
         if (pending.snapshot == ReadText(change.new_text, stored)) {
             pending.unit->changes.back().new_text = change.new_text;
             pending.unit->pending = false;
@@ -576,7 +576,7 @@ int LengthOf(Buffer* buffer, Line* line)
 {
     if (buffer == current_buffer && line == buffer->point_line)
         return int(std::strlen(line_buffer));
-    char text[line_buffer_size];
+    std::string text;
     return int(std::strlen(ReadText(line->text_address, text)));
 }
 
@@ -791,7 +791,7 @@ void PopFrame()
         Change record{ChangeKind::text, line, nullptr, nullptr, 0, old_text, 0, -1, -1};
         Append(history, unit, record);
         unit.pending = true;
-        char stored[line_buffer_size];
+        std::string stored;
         bool typed = alone && !frame.held && OneCharacterApart(ReadText(old_text, stored), line_buffer);
         pending = Pending{&history, &unit, line, 1, typed, false, std::string()};
     }

@@ -55,9 +55,9 @@ void CaseRange(Line* line1, int index1, Line* line2, int index2, bool capitals)
     // A line whose letters already have the case asked for is left as it
     // is stored: a region over a long file would otherwise copy every
     // line into the swap file, which only grows.
-    char text[line_buffer_size];
+    std::string stored;
     for (Line* line = line1; line != nullptr; line = line->next) {
-        CopyLineText(line, text);
+        char* text = CopyLineText(line, stored);
         int length = int(std::strlen(text));
         int from = line == line1 ? index1 : 0;
         int to = line == line2 && index2 < length ? index2 : length;
