@@ -63,6 +63,8 @@ struct Unit {
     uint64_t                 serial;        // age among all buffers' units
     uint32_t                 tag;           // on the runs it keeps (text/change.h)
     size_t                   size;          // what it counts against the cap
+    size_t                   kept_lines;    // records of the runs it keeps
+    size_t                   held_bytes;
     int                      frame;         // the frame adding to it; closed_unit when closed
 };
 
@@ -129,15 +131,11 @@ void ListenDropped(Buffer* buffer);
 const ChangeListener journal{ListenChanged, nullptr, nullptr, ListenUnmodified, nullptr, ListenRead, ListenDropped};
 const bool listening = (ListenToChanges(&journal), true);
 
+// Kept up to date as changes come, so adding one costs the same however
+// many the unit holds.
 size_t UnitSize(const Unit& unit)
 {
-    size_t size = sizeof(Unit) + unit.changes.capacity() * sizeof(Change);
-    for (const std::string& text : unit.held)
-        size += text.capacity();
-    for (const Change& change : unit.changes)
-        if (change.kind == ChangeKind::removed)
-            size += size_t(change.count) * sizeof(Line);
-    return size;
+    return sizeof(Unit) + unit.changes.capacity() * sizeof(Change) + unit.held_bytes + unit.kept_lines * sizeof(Line);
 }
 
 History* Find(Buffer* buffer)
@@ -295,6 +293,7 @@ Unit& OpenUnit(History& history)
 int16_t Hold(Unit& unit, const std::string& text)
 {
     unit.held.push_back(text);
+    unit.held_bytes += unit.held.back().capacity();
     return int16_t(unit.held.size() - 1);
 }
 
@@ -302,8 +301,10 @@ void Append(History& history, Unit& unit, const Change& change)
 {
     memory_used -= unit.size;
     unit.changes.push_back(change);
-    if (change.kind == ChangeKind::removed)
+    if (change.kind == ChangeKind::removed) {
         ParkRun(change.first, unit.tag);
+        unit.kept_lines += size_t(change.count);
+    }
     unit.size = UnitSize(unit);
     memory_used += unit.size;
     (void)history;
@@ -937,6 +938,8 @@ void TakeTextAsRecorded(Buffer* buffer)
     Unit& before = history->units.back();
     memory_used -= before.size;
     int16_t held_base = int16_t(before.held.size());
+    before.held_bytes += open.held_bytes;
+    before.kept_lines += open.kept_lines;
     for (std::string& text : open.held)
         before.held.push_back(std::move(text));
     for (Change change : open.changes) {
