@@ -14,6 +14,7 @@
 #include "extended/name_reader.h"
 #include "platform/files.h"
 #include "text/abort.h"
+#include "text/encoding.h"
 #include "text/scope.h"
 
 namespace {
@@ -47,7 +48,8 @@ bool ReadSize(int handle, int* size)
 }
 
 // A typed key has seven bits; a pasted byte, between the paste's
-// markers, keeps all eight, as it was recorded.
+// markers, keeps all eight, as it was recorded, and so does a typed
+// UTF-8 character with UTF-8 text, which a macro records whole.
 void KeepSevenBits(std::string* body)
 {
     static const char start[] = "\033[200~";
@@ -55,6 +57,11 @@ void KeepSevenBits(std::string* body)
     bool in_paste = false;
     for (size_t i = 0; i < body->size(); i++) {
         if (!in_paste) {
+            int character = utf8_text ? WellFormedAt(body->data(), body->size(), i) : 0;
+            if (character > 1) {
+                i += size_t(character) - 1;
+                continue;
+            }
             (*body)[i] = char((*body)[i] & key_mask);
             if (body->compare(i, sizeof start - 1, start) == 0) {
                 in_paste = true;
