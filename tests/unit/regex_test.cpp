@@ -212,6 +212,23 @@ TEST(Regex, CodeAreaBoundary)
     EXPECT_FALSE(MatchText("x", 1, 0, 1));
 }
 
+// A plain text anchored at the start is looked for only where it fits:
+// a shorter line is no match, and nothing past its end is read (the
+// text stands alone here, so a read past it is seen by the sanitizer).
+TEST(Regex, AnchoredTextLongerThanTheLineIsNoMatch)
+{
+    for (bool magic : {false, true}) {
+        SetPatternSource("^name-keyboard-macro");
+        CompilePattern(-1, magic);
+        std::vector<char> line{'^'};
+        EXPECT_FALSE(MatchText(line.data(), 1, 0, 1)) << magic;
+        EXPECT_FALSE(MatchText(line.data(), 1, 1, -1)) << magic;
+        EXPECT_FALSE(MatchText(line.data(), 0, 0, 1)) << magic;
+    }
+    EXPECT_EQ(Match("^ab", "ab"), "0-2");
+    EXPECT_EQ(Match("^abc", "ab"), "none");
+}
+
 TEST(Regex, PathologicalPatternAnswersAtOnce)
 {
     std::string line(511, 'a');
