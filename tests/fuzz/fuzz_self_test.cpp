@@ -46,8 +46,9 @@ bool IsDigit(char c)
 
 // Reads a unit as the command loop would and says what is wrong with it
 // for the run: a prefix or a count left open at its end (which would
-// take a key of the next unit), C-X C-C, ESC X or C-U X, or a count
-// ending in C-Q.
+// take a key of the next unit), C-X C-C, or a count
+// ending in C-Q; a paste with no end, or a named command that ends or
+// stops the editor.
 std::string Trouble(const std::string& keys)
 {
     size_t i = 0;
@@ -64,8 +65,26 @@ std::string Trouble(const std::string& keys)
             if (last)
                 return "ends in a prefix";
             char next = keys[i + 1];
-            if (next == 'x' || next == 'X')
-                return "a command by name";
+            if (next == '[' && keys.compare(i, 6, "\x1b[200~") == 0) {
+                // A paste: its bytes are text, up to its end.
+                size_t end = keys.find("\x1b[201~", i + 6);
+                if (end == std::string::npos)
+                    return "a paste with no end";
+                i = end + 6;
+                continue;
+            }
+            if (next == 'x' || next == 'X') {
+                // A name, up to what ends or completes it: never one that
+                // chooses a command that ends or stops the editor.
+                size_t end = keys.find_first_of("\r\n \x1b\x07", i + 2);
+                std::string name = keys.substr(i + 2, end == std::string::npos ? std::string::npos : end - i - 2);
+                for (const char* leaving : {"exit-mirl", "pause-mirl", "suspend-mirl"})
+                    if (name.size() >= 3 && std::string(leaving).compare(0, name.size(), name) == 0)
+                        return "a command by name that leaves the run";
+                // An ESC that completes the name is no prefix.
+                i = end == std::string::npos ? keys.size() : end + (keys[end] == '\x1b' ? 1 : 0);
+                continue;
+            }
             if (!IsDigit(next) && next != '-') {
                 i += 2;
                 continue;

@@ -4,11 +4,38 @@
 
 #include "tests/fuzz/sequence.h"
 
+#include <string>
+
+// Pool items that reach faults the editor is known to have and that are
+// not mended yet.  Each is off by default, so that a fixed-seed run can
+// stay clean; `--reach NAME,...` (or "all") turns them on, one by one as
+// the mends land.
+struct Reach {
+    bool paste_after_key = false;    // a paste where one key is read: after ESC, C-X, C-Q, describe-key,
+                                     // bind-to-key, a query-replace question
+    bool open_paste = false;         // a paste start with no end
+    bool tabstop = false;            // set internal-tabstop (rows with tabs keep their old look)
+    bool recursive_undo = false;     // recursive edits inside the undo-everything sequences
+    bool signal_keys_at_exit = false;// C-\, C-C, C-Z typed right behind C-X C-C
+    bool long_macro_names = false;   // macro files whose names pass the name reader's room
+    bool class_escape = false;       // a backslash-escaped ] inside a class
+    bool empty_at_line_start = false;// an empty replacement of a match at a line's start
+};
+
+// Turns on the named items ("all" for every one); false and the unknown
+// name in *bad when a name is not one of them.
+bool ParseReach(const std::string& names, Reach& reach, std::string* bad);
+std::string ReachNames();  // every name, for the usage text
+
 // Sequence number `index` of the run with `seed`.  Each sequence has a
 // random source of its own made from the two, so the same pair always
 // makes the same sequence, however many came before it and whatever
 // time the run had.
-Sequence MakeSequence(uint64_t seed, long index);
+Sequence MakeSequence(uint64_t seed, long index, const Reach& reach = {});
+
+// Sequence `index` of the inputs area: files from outside (command,
+// macro and tags files, mutated) and the commands that read them.
+Sequence MakeInputSequence(uint64_t seed, long index, const Reach& reach = {});
 
 // A deterministic random source.  The standard distributions may differ
 // between library versions, so the draws are done here.
