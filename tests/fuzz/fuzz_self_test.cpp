@@ -11,6 +11,7 @@
 
 #include "tests/fuzz/generator.h"
 #include "tests/fuzz/minimise.h"
+#include "tests/fuzz/reference_regex.h"
 #include "tests/fuzz/sanitizer_report.h"
 #include "tests/fuzz/sequence.h"
 #include "tests/runner/key_script.h"
@@ -220,6 +221,77 @@ TEST(SanitizerReport, NamedByTheFaultAndTheEditorsFrame)
 TEST(SanitizerReport, PlainTextKeepsTheBlanksThatMotionsStandFor)
 {
     EXPECT_EQ(PlainText("\x1b[6H\"_Main\"\x1b" "C3\x1b[2Clines\x1bY8 \x1bx1ok\a\r\n"), "\"_Main\" 3  linesok\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The reference matcher on the pattern language's own examples: where
+// a forward search from the start of the first line ends, or why not.
+TEST(ReferenceMatcher, AgreesWithTheLanguagesExamples)
+{
+    struct {
+        std::vector<std::string> lines;
+        std::string pattern;
+        bool magic;
+        bool fold;
+        std::string result;  // "line:index", "none" or the error
+    } cases[] = {
+        {{"abc"}, "a.c", true, false, "0:3"},
+        {{"abc"}, "a.c", false, false, "none"},
+        {{"a.c"}, "a.c", false, false, "0:3"},
+        {{"(x)"}, "\\(x\\)", false, false, "0:3"},
+        {{"ab"}, "ab\\|a", true, false, "0:2"},
+        {{"ab"}, "a\\|ab", true, false, "0:1"},
+        {{"b", "x"}, "[a-cx]", true, false, "0:1"},
+        {{"d", "x"}, "[a-cx]", true, false, "1:1"},
+        {{"]"}, "[]]", true, false, "0:1"},
+        {{"ABC"}, "abc", true, true, "0:3"},
+        {{"A", "a"}, "[a]", true, true, "1:1"},
+        {{"abab"}, "\\(ab\\)\\1", true, false, "0:4"},
+        {{"b"}, "\\(a*\\)b\\1", true, false, "0:1"},
+        {{"x"}, "\\(\\(\\(\\(\\(\\(a\\)\\)\\)\\)\\)\\)", true, false, "RE error: unmatched parens?"},
+        {{"foobar foo"}, "\\bfoo\\b", true, false, "0:10"},
+        {{"a"}, "^*", true, false, "RE error: advance"},
+        {{"x^y"}, "x^y", true, false, "0:3"},
+        {{"a$b"}, "a$b", true, false, "0:3"},
+        {{"a"}, "[a", true, false, "RE error: Missing ']'"},
+        {{"a"}, "a\\|a\\|a\\|a\\|a\\|a\\|a\\|a\\|a\\|a\\|a", true, false, "RE error: Too many alternates"},
+        {{"a"}, std::string(64, 'a'), true, false, "RE error: too long"},
+        {{"a\\"}, "a\\", true, false, "0:2"},
+    };
+    for (const auto& c : cases) {
+        ReferenceResult r = ReferenceSearch(c.lines, 0, 0, 1, c.pattern, c.magic, c.fold);
+        std::string got = !r.error.empty() ? r.error
+                          : r.found        ? std::to_string(r.line) + ":" + std::to_string(r.index)
+                                           : "none";
+        EXPECT_EQ(got, c.result) << c.pattern;
+    }
+    // x* on a line without x matches at once: a forward search from the
+    // middle of a line ends at the point; a backward one from the start
+    // of a line begins at the end of the line before.
+    EXPECT_EQ(ReferenceSearch({"abc"}, 0, 1, 1, "x*", true, false).index, 1);
+    ReferenceResult back = ReferenceSearch({"ab", "cd"}, 1, 0, -1, "b", true, false);
+    EXPECT_EQ(std::to_string(back.line) + ":" + std::to_string(back.index), "0:1");
+}
+
+TEST(ReferenceMatcher, ReplacesAsTheLoopDoes)
+{
+    ReferenceReplace r = ReferenceReplaceAll({"a foo b"}, 0, 0, "foo", "(&)", false, false, true);
+    EXPECT_EQ(r.lines[0], "a (foo) b");
+    EXPECT_EQ(r.message, "1 substitution");
+    r = ReferenceReplaceAll({"xab", "ab"}, 0, 0, "\\(a\\)\\(b\\)", "\\2\\1", true, false, true);
+    EXPECT_EQ(r.lines[0] + "|" + r.lines[1], "xba|ba");
+    EXPECT_EQ(r.message, "2 substitutions");
+    r = ReferenceReplaceAll({"foo"}, 0, 0, "foo", "foo", false, false, true);  // no loop
+    EXPECT_EQ(r.message, "1 substitution");
+    r = ReferenceReplaceAll({"abcabc"}, 0, 0, "abc", "", false, false, false);
+    EXPECT_EQ(r.lines[0], "");
+    r = ReferenceReplaceAll({"zzz"}, 0, 0, "q", "y", false, false, true);
+    EXPECT_EQ(r.message, "None found");
+    r = ReferenceReplaceAll({std::string(509, 'a') + "b"}, 0, 0, "b", "xyz", false, false, true);
+    EXPECT_EQ(r.message, "RE error: too long");
 }
 
 }  // namespace
