@@ -22,6 +22,7 @@
 #include "tests/fuzz/generator.h"
 #include "tests/fuzz/fixtures.h"
 #include "tests/fuzz/minimise.h"
+#include "tests/fuzz/signals.h"
 #include "tests/fuzz/trial.h"
 
 namespace fs = std::filesystem;
@@ -236,7 +237,23 @@ struct Run {
         return failed == 0 ? 0 : 1;
     }
 
-    void RunOneSignal(long) {}
+    // A signal trial is one command and one signal: nothing to minimise.
+    void RunOneSignal(long index)
+    {
+        SignalTrial t = MakeSignalTrial(options.seed, index);
+        std::vector<Failure> failures = RunSignalTrial(t, trial);
+        if (failures.empty()) {
+            passed++;
+            return;
+        }
+        failed++;
+        const Failure& f = failures.front();
+        std::cout << "signal trial " << index << " (seed " << options.seed << ") FAILED: " << f.kind << "\n  "
+                  << DescribeSignalTrial(t) << "\n" << Indented(f.detail, "  ") << "\n";
+        Kind& kind = kinds[f.kind];
+        if (kind.count++ == 0)
+            kind.first = index;
+    }
 
     void RunOne(const Sequence& s)
     {
@@ -332,6 +349,8 @@ struct Run {
                 std::cout << ")\n";
             }
         }
+        if (options.area == "signals")
+            std::cout << signal_trials_mid_work << " of the trials stopped a command that changes lines half-way\n";
         std::cout << passed << " passed, " << failed << " failed\n";
     }
 };
