@@ -6,6 +6,8 @@
 // named by their fault.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -292,6 +294,32 @@ TEST(ReferenceMatcher, ReplacesAsTheLoopDoes)
     EXPECT_EQ(r.message, "None found");
     r = ReferenceReplaceAll({std::string(509, 'a') + "b"}, 0, 0, "b", "xyz", false, false, true);
     EXPECT_EQ(r.message, "RE error: too long");
+}
+
+}  // namespace
+
+namespace {
+
+// The names the editor's tables hold, in order, as its sources write
+// them: the pool types every one.
+std::vector<std::string> NamesIn(const std::string& file, const std::string& opening)
+{
+    std::ifstream in(std::string(MIRL_SOURCE_DIR) + "/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    std::vector<std::string> names;
+    for (size_t at = s.find(opening); at != std::string::npos; at = s.find(opening, at + 1)) {
+        size_t start = at + opening.size();
+        names.push_back(s.substr(start, s.find('"', start) - start));
+    }
+    return names;
+}
+
+TEST(Generator, KnowsEveryNameOfTheEditorsTables)
+{
+    EXPECT_EQ(NamesIn("core/command_table.cpp", "    {\""), PoolCommandNames());
+    EXPECT_EQ(NamesIn("extended/variables.cpp", "AddVariable(\""), PoolVariableNames());
 }
 
 }  // namespace

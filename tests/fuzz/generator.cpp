@@ -241,7 +241,7 @@ const std::vector<std::string> command_names = {
     "name-keyboard-macro", "newline", "newline-and-backup", "newline-and-indent", "next-line", "next-page",
     "next-window", "number-lines-in-window", "replace-char", "page-next-window", "paren-flash", "brace-magic",
     "pause-mirl", "pop-mark", "previous-line", "previous-page", "previous-window", "print",
-    "query-replace-search", "read-file", "read-macros-from-file", "redraw-display", "reinitialize-terminal",
+    "query-replace-search", "quote-char", "read-file", "read-macros-from-file", "redraw-display", "reinitialize-terminal",
     "replace-search", "ring-the-bell", "scroll-down", "scroll-up", "search-forward", "search-reverse",
     "select-buffer", "self-insert", "set", "set-mark", "set-quote-characters", "shrink-window", "source",
     "split-current-window", "start-remembering", "stop-remembering", "string-length", "suspend-mirl",
@@ -875,6 +875,16 @@ const ReachItem reach_items[] = {
 };
 
 }  // namespace
+
+const std::vector<std::string>& PoolCommandNames()
+{
+    return command_names;
+}
+
+const std::vector<std::string>& PoolVariableNames()
+{
+    return variable_names;
+}
 
 bool ParseReach(const std::string& names, Reach& reach, std::string* bad)
 {

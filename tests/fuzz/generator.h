@@ -5,6 +5,7 @@
 #include "tests/fuzz/sequence.h"
 
 #include <string>
+#include <vector>
 
 // Pool items that reach faults the editor is known to have and that are
 // not mended yet.  Each is off by default, so that a fixed-seed run can
@@ -36,6 +37,11 @@ Sequence MakeSequence(uint64_t seed, long index, const Reach& reach = {});
 // Sequence `index` of the inputs area: files from outside (command,
 // macro and tags files, mutated) and the commands that read them.
 Sequence MakeInputSequence(uint64_t seed, long index, const Reach& reach = {});
+
+// The command and variable names the pool types after ESC X, in the
+// editor's table order.
+const std::vector<std::string>& PoolCommandNames();
+const std::vector<std::string>& PoolVariableNames();
 
 // A deterministic random source.  The standard distributions may differ
 // between library versions, so the draws are done here.
