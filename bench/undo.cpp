@@ -62,7 +62,7 @@ double Run(CommandRoutine command, int key, bool recorded)
 {
     auto start = Clock::now();
     last_key = key;
-    last_definition = main_keymap[key & (keymap_size - 1)];
+    last_definition = LookUpKey(main_keymap, key);
     if (recorded)
         UndoBeforeCommand(key);
     repeat_count = 1;

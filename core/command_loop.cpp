@@ -13,9 +13,8 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "core/startup.h"
-#include "display/format.h"
+#include "core/terminal_keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
@@ -28,7 +27,9 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "text/buffer.h"
+#include "text/format.h"
 #include "text/line.h"
+#include "text/scope.h"
 
 int       last_key;
 int       pending_key;
@@ -234,14 +235,30 @@ int ReadKey()
     return key;
 }
 
+namespace {
+
+// A key read whole: a sequence or a paste waits in terminal_key.
+int CommandKey(const WholeKey& key)
+{
+    if (key.kind == KeyByte)
+        return key.byte;
+    terminal_key = key;
+    return key_terminal;
+}
+
+}  // namespace
+
 int NextCommandKey()
 {
     if (pending_key != -1) {
         int key = pending_key;
         pending_key = -1;
+        // The ESC after a count may begin a sequence still to come.
+        if (key == key_escape)
+            return CommandKey(CompleteWholeKey(key, ReadKey));
         return key;
     }
-    return ReadKey();
+    return CommandKey(ReadWholeKey(ReadKey));
 }
 
 namespace {
@@ -306,7 +323,14 @@ void RecoverFromError(int code)
 [[noreturn]] void ReadAndRunCommands()
 {
     last_command_kind = command_kind = KindOther;
+    Buffer* entered = current_buffer;
     for (;;) {
+        // Come to a buffer whose file someone has changed since it was
+        // read, the user learns it before typing into the old text.
+        if (current_buffer != entered) {
+            entered = current_buffer;
+            NoteIfChangedOnDisk(entered);
+        }
         repeat_count = 1;
         argument_given = 0;
         last_command_kind = command_kind;
@@ -356,7 +380,11 @@ void RunCommandLoop(bool first_time)
 void EnterRecursiveEdit()
 {
     Restore depth(recursive_edit_depth, recursive_edit_depth + 1);
+    // A command file sourced inside was for the nested loop: one left
+    // by its exit-mirl ends with it, before the caller reads a key.
+    int files = CommandFileDepth();
     RunCommandLoop(false);
+    CloseCommandFilesAbove(files);
 }
 
 namespace {

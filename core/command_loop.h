@@ -2,23 +2,13 @@
 #pragma once
 #include <cstdint>
 
+#include "text/abort.h"
+
 // Keys come from the keyboard, a command file being sourced or a
 // keyboard macro being replayed.  Every error takes one road back to
-// the innermost command loop: AbortCommand and AbortWithReload throw a
-// CommandUnwind, and only RunCommandLoop catches it.
+// the innermost command loop (text/abort.h), which catches it.
 
 constexpr int typeahead_size = 20;
-
-enum UnwindCode {
-    UnwindFirst = 0,
-    UnwindReload = 1,  // error; the working line is reloaded from its stored text
-    UnwindError = 2,
-    UnwindLeave = 3,   // exit-mirl: leave this command loop
-};
-
-struct CommandUnwind {
-    int code;
-};
 
 using KeySource = int (*)();
 
@@ -58,8 +48,3 @@ int  ReadKey();
 int  NextCommandKey();
 void RunCommandLoop(bool first_time);
 void EnterRecursiveEdit();
-
-[[noreturn]] void AbortCommand(const char* format, ...);
-[[noreturn]] void AbortWithReload(const char* format, ...);
-[[noreturn]] void Unwind(int code);  // no message, no bell
-void              ConfirmOrAbort(const char* format, ...);

@@ -16,14 +16,17 @@ void RingTheBell();                     // ring-the-bell
 void Prefix1();                         // Prefix-1
 void Prefix2();                         // Prefix-2
 void FourTimes();                       // four-times
-void Vt100ArrowKeys();                  // vt100-arrow-keys
 void InitBindings();                    // init-bindings
+
+// core/terminal_keys.cpp
+void Vt100ArrowKeys();                  // vt100-arrow-keys
 
 // text/buffer_commands.cpp
 void EraseBuffer();                     // erase-buffer
 void FindFileCommand();                 // find-file
 void KillBuffer();                      // kill-buffer
 void ListBuffers();                     // list-buffers
+void ListKeys();                        // list-keys
 void MakeBufferUnmodified();            // make-buffer-unmodified
 void SelectBuffer();                    // select-buffer
 void VisitFile();                       // visit-file

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "text/settings.h"
+
 // Everything the user can invoke is a named Definition in one of three
 // tables; keys reach them through three 128-entry keymaps.  A command
 // takes nothing and returns nothing: it reads the per-command state
@@ -39,24 +41,13 @@ constexpr int macro_table_limit = 20;  // "too many macros" when the count excee
 
 // command_table and variable_table end with an entry whose name is null;
 // it is added like any other, so command_count and variable_count
-// include it (119 and 18 after start-up).  macro_table has no end entry.
+// include it (120 and 18 after start-up).  macro_table has no end entry.
 extern Definition command_table[command_table_capacity];
 extern int        command_count;
 extern Definition variable_table[variable_table_capacity];
 extern int        variable_count;
 extern Definition macro_table[macro_table_capacity];
 extern int        macro_count;
-
-// The seven mode words of a buffer, in the order the mode line shows them.
-struct Modes {
-    int16_t text_fill;
-    int16_t over_write;
-    int16_t c_mode;
-    int16_t magic;
-    int16_t case_independent_search;
-    int16_t show_match;
-    int16_t auto_indent;
-};
 
 enum CommandKind {
     KindOther = 0,
@@ -83,6 +74,11 @@ void AddMacro(const char* name, Macro* macro);
 void BuildDefinitionTables();
 
 Definition* FindCommandByRoutine(CommandRoutine routine);
+// What key is bound to in map, or null; a key's bits past the map's
+// size are dropped.
+Definition* LookUpKey(const Keymap map, int key);
+// The one line that describe-command shows; null for what is no command.
+const char* CommandDescription(const Definition* definition);
 void        BindRoutine(Keymap map, int key, CommandRoutine routine);
 void        ClearKeymap(Keymap map);
 void        BindPrintingKeys(CommandRoutine routine);

@@ -10,12 +10,15 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/keys.h"
-#include "core/scope.h"
-#include "display/format.h"
+#include "core/terminal_keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
+#include "display/terminal.h"
+#include "edit/paste.h"
 #include "extended/macros.h"
 #include "text/buffer.h"
+#include "text/format.h"
+#include "text/scope.h"
 
 Keymap main_keymap;
 Keymap prefix1_keymap;
@@ -111,22 +114,32 @@ void BindAll(Keymap map, const KeyBinding (&bindings)[N])
 
 // Steps 1 to 3 of both prefixes; returns the key to look up, or -1
 // when the prefix was abandoned.
-int ReadPrefixedKey(const char* prefix_name)
+int ReadPrefixedKey(const char* prefix_name, int prefix)
 {
-    int key = key_source();
-    if (key == key_abort) {
+    WholeKey whole = ReadWholeKey(key_source);
+    // A paste ends the prefix as C-G does, and then goes in as a paste.
+    if (whole.kind == KeyPaste)
+        HoldPaste();
+    if (whole.kind == KeyPaste || whole.byte == key_abort) {
         FormatMessage("%s aborted", prefix_name);
         RequestBell();
         return -1;
     }
-    return key;
+    if (whole.kind == KeySequence) {
+        char name[32];
+        SequenceName(whole.sequence, name, sizeof name);
+        FormatMessage("%c-%s unbound", prefix, name);
+        RequestBell();
+        return -1;
+    }
+    return whole.byte;
 }
 
 void RunPrefixed(Keymap map, int prefix, int key)
 {
     if (key < 0)
         return;  // a command file ended after the prefix
-    Definition* d = map[KeyIndex(key)];
+    Definition* d = LookUpKey(map, key);
     if (d == nullptr) {
         FormatMessage("%c-%c unbound", prefix, key);
         RequestBell();
@@ -183,6 +196,10 @@ void InitBindings()
     // other two survive init-bindings on keys the defaults leave alone.
     ClearKeymap(prefix2_keymap);
     BindAll(prefix2_keymap, prefix2_bindings);
+    // The list of keys, where a newcomer looks first; the H19 keeps its
+    // keymaps as they always were.
+    if (TerminalIsAnsi())
+        BindRoutine(prefix2_keymap, '?', ListKeys);
 }
 
 void ApplyModeBindings(const Modes& modes)
@@ -206,9 +223,18 @@ void ApplyModeBindings(const Modes& modes)
     BindRoutine(main_keymap, key_return, modes.auto_indent ? NewlineAndIndent : Newline);
 }
 
+Definition* LookUpKey(const Keymap map, int key)
+{
+    return map[KeyIndex(key)];
+}
+
 void DispatchMainKey(int key)
 {
-    Definition* d = main_keymap[KeyIndex(key)];
+    if (key == key_terminal) {
+        RunTerminalKey(terminal_key);
+        return;
+    }
+    Definition* d = LookUpKey(main_keymap, key);
     if (d == nullptr) {
         RequestBell();
         repeat_count = 1;
@@ -245,7 +271,7 @@ const char* CommandNamePrompt()
 void Prefix1()
 {
     int prefix = last_key;
-    int key = ReadPrefixedKey("Prefix-1");
+    int key = ReadPrefixedKey("Prefix-1", prefix);
     if (key == '-' || IsDigit(key)) {
         int32_t sign = key == '-' ? -1 : 1;
         int32_t value = key == '-' ? 0 : key - '0';
@@ -265,7 +291,7 @@ void Prefix1()
 void Prefix2()
 {
     int prefix = last_key;
-    RunPrefixed(prefix2_keymap, prefix, ReadPrefixedKey("Prefix-2"));
+    RunPrefixed(prefix2_keymap, prefix, ReadPrefixedKey("Prefix-2", prefix));
 }
 
 void FourTimes()

@@ -13,16 +13,15 @@
 #include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/keys.h"
-#include "core/scope.h"
 #include "core/startup.h"
 #include "core/terminal_keys.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
-#include "edit/insert.h"
-#include "edit/motion.h"
 #include "edit/paste.h"
+#include "text/characters.h"
+#include "text/format.h"
+#include "text/scope.h"
 
 int16_t prompt_column;
 int16_t prompt_repeat;
@@ -100,12 +99,12 @@ int StepArgument(char* answer, int cursor, int direction)
     return ReplaceAnswer(answer, argument_words[size_t(argument_cursor)]);
 }
 
-int ReadOrAbort(KeyReader reader)
+WholeKey ReadWholeOrAbort(KeyReader reader)
 {
-    int key = reader();
+    WholeKey key = ReadWholeKey(reader);
     // Only a command file can run dry here (the keyboard's end is the
     // failure exit): the command ends, and with it the command file.
-    if (key < 0)
+    if (key.kind == KeyByte && key.byte < 0)
         AbortCommand("Aborted");
     return key;
 }
@@ -128,6 +127,29 @@ int PasteIntoAnswer(char* answer, int cursor)
         cursor = InsertKey(byte, answer, cursor);
     }
     return cursor;
+}
+
+// A paste or a terminal's key where a key of the answer was expected,
+// whatever count or ESC came before it: a paste goes into the answer,
+// Home, End, Delete and the arrows edit it as their control keys do
+// (the count times), any other key is refused whole.  False for a key
+// that is a byte.
+bool TakeWholeKey(const WholeKey& key, char* answer, int* cursor, const char* default_text, KeyReader reader)
+{
+    if (key.kind == KeyPaste) {
+        *cursor = PasteIntoAnswer(answer, *cursor);
+        return true;
+    }
+    if (key.kind != KeySequence)
+        return false;
+    int editing_key = LineEditingKey(key.sequence);
+    if (editing_key >= 0) {
+        for (int i = 0; i < prompt_repeat; ++i)
+            *cursor = EditPromptLine(editing_key, answer, *cursor, default_text, reader);
+    } else if (!IsPasteEnd(key.sequence)) {
+        RequestBell();
+    }
+    return true;
 }
 
 }  // namespace
@@ -173,7 +195,16 @@ int EditPromptLine(int key, char* answer, int cursor, const char* default_text, 
         return StepArgument(answer, cursor, -1);
     case Ctrl('Q'):
     case Ctrl('^'): {
-        int quoted = ReadOrAbort(reader);
+        WholeKey whole = ReadWholeOrAbort(reader);
+        // A paste is no key to quote: refused, it goes into the answer
+        // at the next key read.  A terminal's key is refused whole.
+        if (whole.kind != KeyByte) {
+            if (whole.kind == KeyPaste)
+                HoldPaste();
+            RequestBell();
+            return cursor;
+        }
+        int quoted = whole.byte;
         // A NUL would end the answer where it stands, leaving the cursor
         // past its end; it is refused like a meta key.
         if ((quoted & key_meta) != 0 || quoted == 0) {
@@ -240,52 +271,55 @@ const char* ReadPromptLine(const char* default_text, const char* format, ...)
     }
 
     for (;;) {
-        int key = ReadOrAbort(reader);
-        if (key == key_return || key == key_line_feed)
-            break;
         prompt_repeat = 1;
-        if (key == key_escape) {
-            key = ReadOrAbort(reader);
-            // An ANSI terminal's keys are whole control sequences: a paste
-            // goes into the answer, Home, End, Delete and the arrows edit
-            // it as their control keys do, any other key is refused whole.
-            if (key == '[' && TerminalIsAnsi()) {
-                ControlSequence sequence = ReadControlSequence(reader);
-                int editing_key = LineEditingKey(sequence);
-                if (IsPasteStart(sequence))
-                    cursor = PasteIntoAnswer(answer, cursor);
-                else if (editing_key >= 0)
-                    cursor = EditPromptLine(editing_key, answer, cursor, default_text, reader);
-                else if (!IsSequence(sequence, "201", '~'))
-                    RequestBell();
-                if (shown) {
-                    Message(prompt_buffer);
-                    prompt_column = int16_t(start + cursor);
-                }
-                continue;
-            }
-            if (key >= '0' && key <= '9') {
+        WholeKey whole = ReadWholeOrAbort(reader);
+        bool taken = TakeWholeKey(whole, answer, &cursor, default_text, reader);
+        int  key = whole.byte;
+        if (!taken && (key == key_return || key == key_line_feed))
+            break;
+        if (!taken && key == key_escape) {
+            whole = ReadWholeOrAbort(reader);
+            taken = TakeWholeKey(whole, answer, &cursor, default_text, reader);
+            key = whole.byte;
+            if (!taken && key >= '0' && key <= '9') {
                 // The count stops growing at the largest 16-bit value:
                 // a longer one must not wrap round to a negative count.
+                // Its digits come from the answer's own reader, so a
+                // macro neither records them twice nor plays them here.
                 int32_t value = 0;
-                while (key >= '0' && key <= '9') {
+                while (!taken && key >= '0' && key <= '9') {
                     value = value * 10 + (key - '0');
                     if (value > INT16_MAX)
                         value = INT16_MAX;
-                    key = ReadKey();
+                    prompt_repeat = int16_t(value);
+                    whole = ReadWholeOrAbort(reader);
+                    taken = TakeWholeKey(whole, answer, &cursor, default_text, reader);
+                    key = whole.byte;
                 }
                 prompt_repeat = int16_t(value);
-            } else {
+            } else if (!taken) {
                 key |= key_meta;
             }
         }
-        while (key == Ctrl('U')) {
+        while (!taken && key == Ctrl('U')) {
             if (prompt_repeat < 8192)
                 prompt_repeat = int16_t(prompt_repeat * 4);
-            key = ReadOrAbort(reader);
+            whole = ReadWholeOrAbort(reader);
+            taken = TakeWholeKey(whole, answer, &cursor, default_text, reader);
+            key = whole.byte;
         }
-        if (key == key_escape)
-            key = ReadOrAbort(reader) | key_meta;
+        if (!taken && key == key_escape) {
+            whole = ReadWholeOrAbort(reader);
+            taken = TakeWholeKey(whole, answer, &cursor, default_text, reader);
+            key = whole.byte | key_meta;
+        }
+        if (taken) {
+            if (shown) {
+                Message(prompt_buffer);
+                prompt_column = int16_t(start + cursor);
+            }
+            continue;
+        }
 
         for (int i = 0; i < prompt_repeat; ++i) {
             cursor = EditPromptLine(key, answer, cursor, default_text, reader);

@@ -15,10 +15,11 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
-#include "display/format.h"
+#include "core/terminal_keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/resize.h"
+#include "display/row_update.h"
 #include "display/screen.h"
 #include "display/terminal.h"
 #include "display/typeout.h"
@@ -46,6 +47,7 @@
 #include "search/search_buffer.h"
 #include "search/search_commands.h"
 #include "text/buffer.h"
+#include "text/format.h"
 #include "text/line.h"
 #include "text/swap_file.h"
 
@@ -85,12 +87,15 @@ std::string Shown(const char* text)
 }
 
 const char usage_text[] =
-    "usage: mirl [file ...] [-t tag] [+line file]\n"
-    "  file       visit the file\n"
-    "  -t tag     visit the file that defines tag, at its definition\n"
-    "  +N file    visit the file at line N\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "usage: mirl [file ...] [-t tag] [+line file] [--] [file ...]\n"
+    "  file        visit the file\n"
+    "  -t tag      visit the file that defines tag, at its definition\n"
+    "  +N file     visit the file at line N\n"
+    "  --          every word after it is a file name\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n";
+
+const char usage_line[] = "usage: mirl [-h] [--version] [-t tag] [+N file] [--] [file ...]\n";
 
 const char version_text[] = "mirl (Tessaline) 1.0\n";
 
@@ -100,27 +105,64 @@ void WriteToConsole(const char* text)
     ConsoleFlush();
 }
 
-// "--help" and "--version" answer at once, before the terminal or the
-// swap file is touched.  Words that "-t" and "+N" take are names, so
-// a file called "--help" can still be edited with "+1 --help".
-bool AnswersInformationWord(int argc, char** argv)
+// A word that takes the word after it as a name.
+bool TakesName(const char* word)
 {
+    return (word[0] == '-' && word[1] == 't') || (word[0] == '+' && word[1] >= '0' && word[1] <= '9');
+}
+
+bool IsOptionEnd(const char* word)
+{
+    return std::strcmp(word, "--") == 0;
+}
+
+// What the command line asks for before anything is started: an
+// answer (the help or the version) or a refusal ends the program with
+// that status; -1 lets the editor start.  Words that "-t" and "+N"
+// take are names, and so is every word after "--", so a file called
+// "--help" or "-x" can still be edited.  On the H19 a word of '-' and
+// anything else is passed over, as it always was there; on the other
+// terminals it is a mistake to be told at once, not a file quietly
+// left out.
+int AnswerBeforeStarting(int argc, char** argv)
+{
+    bool strict = !TypeNamesH19(TerminalType());
     for (int i = 1; i < argc; i++) {
         const char* word = argv[i];
-        if ((word[0] == '-' && word[1] == 't') || (word[0] == '+' && word[1] >= '0' && word[1] <= '9')) {
+        if (IsOptionEnd(word))
+            break;
+        if (TakesName(word)) {
             i++;
             continue;
         }
-        if (std::strcmp(word, "--help") == 0) {
+        if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
             WriteToConsole(usage_text);
-            return true;
+            return 0;
         }
         if (std::strcmp(word, "--version") == 0) {
             WriteToConsole(version_text);
-            return true;
+            return 0;
+        }
+        if (word[0] == '-' && strict) {
+            std::string line = "mirl: unknown option \"" + Shown(word) + "\"; " + usage_line;
+            ConsoleWriteError(line.c_str());
+            return 2;
         }
     }
-    return false;
+    // Keys come from a terminal or from nowhere: without one the editor
+    // could only wait for ever, so it says so before it makes a file.
+    if (!KeyboardFindTerminal()) {
+        ConsoleWriteError("mirl: no terminal to read keys from\n");
+        return 2;
+    }
+    return -1;
+}
+
+// A stop from outside (kill -TSTP) leaves the shell a terminal as the
+// editor's own suspend does: modes, scrolling region and screen its own.
+void ResetBeforeStop()
+{
+    TermReset();
 }
 
 // Back from a stop that came from outside (kill -TSTP): the terminal
@@ -144,6 +186,7 @@ void BringUp()
     terminal_started = true;
     BringUpEditor();
     RedrawDisplay();
+    keyboard_stop_routine = ResetBeforeStop;
     keyboard_resume_routine = RepaintAfterStop;
     keyboard_resize_routine = AdoptConsoleSize;
 }
@@ -207,7 +250,7 @@ void ResetEditorState()
     // The platform's test switches, the console and the keyboard.
     ResetAllocationSwitches();
     ResetFileReadSwitches();
-    ResetSwapBlockLimit();
+    ResetSwapState();
     ResetConsoleState();
     ResetKeyboardHooks();
     // Start-up's own, and where keys come from.
@@ -216,6 +259,7 @@ void ResetEditorState()
     // What BringUp brings up, in its order.
     ResetTerminalState();
     ResetScreenState();
+    ResetRowUpdateState();
     ResetResizeState();
     ResetRedisplayState();
     ResetSwapFileState();
@@ -228,6 +272,7 @@ void ResetEditorState()
     ResetVariables();
     // What only commands change.
     ResetPromptState();
+    ResetTerminalKeyState();
     ResetNameReaderState();
     ResetSourceState();
     ResetMessageState();
@@ -271,8 +316,9 @@ void BringUpEditor()
 
 int EditorMain(int argc, char** argv)
 {
-    if (AnswersInformationWord(argc, argv))
-        return 0;
+    int answer = AnswerBeforeStarting(argc, argv);
+    if (answer >= 0)
+        return answer;
     argument_words.assign(argv + 1, argv + argc);
     InstallSignalHandlers(SwapFileRemove);
     try {
@@ -296,13 +342,22 @@ int EditorMain(int argc, char** argv)
 
 void ProcessCommandLine()
 {
-    Message("Tessaline");
+    // The H19 shows the long name alone, as it always did; elsewhere the
+    // first screen also tells a newcomer how to leave and where help is.
+    Message(TerminalIsAnsi() ? "C-X C-C quits, C-X ? lists keys, ESC ? finds commands, C-X C-D describes a key"
+                             : "Tessaline");
     argument_cursor = 0;
     Buffer* first = nullptr;
     size_t count = argument_words.size();
+    bool options_ended = false;
     for (size_t i = 0; i < count; i++) {
         const char* word = argument_words[i];
-        if (word[0] == '-' && word[1] == 't') {
+        if (options_ended) {
+            SwitchToBuffer(FindFile(current_window, word));
+        } else if (IsOptionEnd(word)) {
+            options_ended = true;
+            continue;
+        } else if (word[0] == '-' && word[1] == 't') {
             if (i + 1 == count)
                 break;  // "-t" with no tag after it is skipped
             FindTag(argument_words[++i]);
@@ -344,11 +399,15 @@ void ExitEditor(int failure)
     // part.  The failure exit keeps them.
     if (!failure)
         DiscardAllAutoSaves();
+    // The editor's own modes stay while anything but the last words is
+    // left to do: under the shell's, a C-\ typed behind the exit would
+    // end it as a quit signal, with the swap file still open.
+    CloseSwapFile();
     // Terminal reset hook: the shell gets its terminal modes back, and
     // from here on a line feed is a new line again.
     ConsoleFlush();
+    HoldKeyboardSignals();
     KeyboardRestore();
-    CloseSwapFile();
     if (failure) {
         if (terminal_started && TermResetAfterFailure())
             for (const std::string& line : saved_copies)

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-// The program's entry and its only exit.
+#include "text/abort.h"
+
+// The program's entry and its only exit (ExitEditor and its kin are
+// declared in text/abort.h, for every floor that may end the program).
 
 // The command-line words after the program name, as typed (no null
 // end entry); the prompt reader walks them with C-N and C-P through
@@ -29,20 +32,9 @@ void BringUpEditor();
 // Runs the editor from the start values ResetEditorState wrote.
 int               EditorMain(int argc, char** argv);
 void              ProcessCommandLine();
-[[noreturn]] void ExitEditor(int failure);
 
 // The failure exit has saved a buffer's text in a "_" file.  Where the
 // terminal's reset takes the screen that said so away, the exit names
 // each such file on standard error after the reset.
 void NoteSavedCopy(const char* buffer_name, const char* path);
 void NoteLostCopy(const char* buffer_name);  // no place took its "_" file
-
-// The normal exit with a last word, written once the terminal is reset:
-// a terminal that keeps a screen of its own for the editor takes away
-// whatever was written on that screen when it gives the shell's back.
-[[noreturn]] void ExitEditorSaying(const char* text);
-
-// The formatter's way out when formats nest too deep: "MIRLFORMAT" on
-// the console and status 240, saving nothing (the swap file is still
-// removed and the terminal modes restored).
-[[noreturn]] void ExitFormatOverflow();

@@ -3,7 +3,13 @@
 // stays linear.
 #include "display/columns.h"
 
-#include "extended/variables.h"
+#include "display/screen.h"
+#include "text/settings.h"
+
+bool ColumnRuleReads(const int16_t* variable)
+{
+    return variable == &internal_tabstop;
+}
 
 int TabStop()
 {
@@ -14,10 +20,10 @@ int ColumnAfter(int column, char ch)
 {
     if (ch == '\t')
         return column + TabStop() - column % TabStop();
-    signed char c = static_cast<signed char>(ch);
-    if (c < 32 || c == 127)
-        return column + 2;
-    return column + 1;
+    // As many columns as the cells the screen draws it in, so the
+    // cursor and the row can never disagree.
+    char cells[2];
+    return column + CharCells(static_cast<unsigned char>(ch), cells);
 }
 
 int StringColumn(const char* text, int n)

@@ -1,17 +1,22 @@
 // display/columns.h
 #pragma once
+#include <cstdint>
 
 // The column rule, owned by the display because it is how a line is
 // drawn, and shared with the motion commands so that the cursor and C-N
 // agree on where a character stands: a tab runs to the next multiple of
-// internal-tabstop, every other byte below 32, DEL and every byte from
-// 128 takes two columns (^X or ~X), and the rest one.
+// internal-tabstop, and every other byte takes the cells CharCells
+// (display/screen.h) draws it in: two for the bytes below 32, DEL and
+// every byte from 128 (^X or ~X), one for the rest.
+
+// Whether the rule reads this variable's storage: a change of it moves
+// characters on rows that name the same lines as before.
+bool ColumnRuleReads(const int16_t* variable);
 
 // internal-tabstop, taken as 1 when it is 0 or below: a tab then takes
 // one column instead of dividing by zero.
 int TabStop();
-// The column that follows ch drawn at column.  Characters are taken as
-// signed, so bytes 128..255 count with the controls.
+// The column that follows ch drawn at column.
 int ColumnAfter(int column, char ch);
 // The column at which text[n] starts (at most the text's whole width).
 int StringColumn(const char* text, int n);

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "core/command_loop.h"
-#include "display/format.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
-#include "extended/variables.h"
+#include "text/format.h"
+#include "text/settings.h"
 
 char message_text[message_size];
 int  message_changed;
@@ -115,6 +115,10 @@ void DrawModeLine(Window* window)
     else
         Format(piece, sizeof piece, "  [No file] ");
     text += piece;
+    // Said where the name is: a save in place would fail, C-X C-W
+    // writes the text elsewhere.
+    if (buffer->read_only)
+        text += "(read-only) ";
     text += ModifiedMark(buffer);
     if (text.size() > mode_line_size - 1)
         text.resize(mode_line_size - 1);

@@ -15,19 +15,18 @@
 
 #include "core/command_loop.h"
 #include "core/prompt.h"
-#include "core/scope.h"
-#include "core/startup.h"
 #include "display/columns.h"
-#include "display/format.h"
 #include "display/line_moves.h"
 #include "display/message.h"
 #include "display/screen.h"
 #include "display/terminal.h"
-#include "edit/kill.h"
-#include "edit/motion.h"
-#include "extended/variables.h"
+#include "text/abort.h"
 #include "text/buffer.h"
+#include "text/format.h"
 #include "text/line.h"
+#include "text/position.h"
+#include "text/scope.h"
+#include "text/settings.h"
 
 RowState* desired_rows;
 RowState* physical_rows;
@@ -110,22 +109,25 @@ void ForgetDeletedLine(Line* line)
             physical_rows[row].line = UnknownLine;
 }
 
+// Mode lines and blank rows owe nothing to the column rule.
+void InvalidateTextRows()
+{
+    if (physical_rows == nullptr)
+        return;
+    for (int row = 0; row < screen_lines - 1; row++) {
+        RowState& physical = physical_rows[row];
+        if (physical.line != nullptr && physical.flags != RowModeLine)
+            physical.line = UnknownLine;
+    }
+}
+
 // ---------------------------------------------------------------------
 // Columns of lines
-
-// The point's line of the current buffer is only up to date in
-// line_buffer; every other line is read from the swap file.
-static const char* LineText(Line* line, char* scratch)
-{
-    if (current_buffer != nullptr && line == current_buffer->point_line)
-        return line_buffer;
-    return GetLineText(line, scratch);
-}
 
 int ColumnOfIndex(Line* line, int index)
 {
     char scratch[line_buffer_size];
-    return StringColumn(LineText(line, scratch), index);
+    return StringColumn(GetLineText(line, scratch), index);
 }
 
 void FormatRow(int shift, const char* source, char* row)
@@ -142,12 +144,12 @@ void FormatRow(int shift, const char* source, char* row)
         }
         // A character of two cells or a tab may run past the last column;
         // its cells there are counted but not stored, and the mark below
-        // takes the last cell.
-        for (int n = 0; n < count; n++, produced++) {
-            if (produced < shift || kept == screen_columns)
-                continue;
+        // takes the last cell.  A tab may be tens of thousands of columns
+        // wide: only the cells that can be shown are walked.
+        int first = shift - produced > 0 ? shift - produced : 0;
+        for (int n = first; n < count && kept < screen_columns; n++)
             row[kept++] = *p == '\t' ? ' ' : cells[n];
-        }
+        produced += count;
         if (produced - shift >= screen_columns) {
             row[screen_columns - 1] = '!';
             kept = screen_columns;
@@ -214,7 +216,7 @@ void UpdateWindow(Window* window, int top)
     for (; row < last && line != nullptr; row++, line = line->next) {
         RowState& desired = desired_rows[row];
         const RowState& physical = physical_rows[row];
-        int16_t shift = 0;
+        int32_t shift = 0;
         if (line == window->point_line) {
             int column = ColumnOfIndex(line, window->point_index);
             if (window->numbered)
@@ -231,7 +233,7 @@ void UpdateWindow(Window* window, int top)
                 window->shift = 0;
             else
                 window->shift = column - screen_columns / 2;
-            shift = static_cast<int16_t>(window->shift);
+            shift = window->shift;
         }
         desired.shift = shift;
         desired.flags = LineChanged(line) ? RowChanged : 0;
@@ -304,7 +306,7 @@ bool WantedRowText(int row, char* cells)
     int  at = 0;
     if (desired.window != nullptr && desired.window->numbered)
         at = Format(source, sizeof source, "%6d  ", static_cast<int>(desired.number));
-    const char* text = LineText(line, scratch);
+    const char* text = GetLineText(line, scratch);
     size_t length = std::strlen(text);
     if (length > sizeof source - 1 - static_cast<size_t>(at))
         length = sizeof source - 1 - static_cast<size_t>(at);

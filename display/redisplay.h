@@ -50,7 +50,9 @@ enum RowFlags {
 // What one screen row shows (physical_rows) or should show (desired_rows).
 // Rows are told apart by the identity of what they show, never by text.
 struct RowState {
-    int16_t     shift;   // leading columns of the row's text not shown
+    // Leading columns of the row's text not shown.  Wide as any column:
+    // a few tabs at a large internal-tabstop put the point far out.
+    int32_t     shift;
     uint16_t    flags;
     const void* line;    // a Line, a mode line's Buffer, null, or UnknownLine
     Window*     window;  // null for empty rows
@@ -75,6 +77,9 @@ void InvalidateRow(int row);       // the console row cannot be trusted
 void ForgetRow(int row);           // the console row is blank
 void ClearRows(int first_row, int last_row);  // cleared on the console now, both included
 void ForgetDeletedLine(Line* line);  // a row showing it can no longer be trusted
+// The column rule has changed: no row drawn from a line's text can be
+// trusted, though each still names the same line.
+void InvalidateTextRows();
 int  ColumnOfIndex(Line* line, int index);
 
 // The row text of a source text: the cells PutString would produce,

@@ -33,26 +33,41 @@ int WithinRow(int n, int column)
 }
 
 // The fixed costs are asked once and kept: they do not change while the
-// editor runs.
+// editor runs.  -1 until asked.
+int insert_mode_cost;
+int delete_char_cost;
+int clear_line_cost;
+
+int KeptCost(int& kept, int operation)
+{
+    if (kept < 0)
+        kept = TermCost(operation);
+    return kept;
+}
+
 int InsertModeCost()
 {
-    static int cost = TermCost(1);
-    return cost;
+    return KeptCost(insert_mode_cost, 1);
 }
 
 int DeleteCharCost()
 {
-    static int cost = TermCost(12);
-    return cost;
+    return KeptCost(delete_char_cost, 12);
 }
 
 int ClearLineCost()
 {
-    static int cost = TermCost(8);
-    return cost;
+    return KeptCost(clear_line_cost, 8);
 }
 
 }  // namespace
+
+void ResetRowUpdateState()
+{
+    insert_mode_cost = -1;
+    delete_char_cost = -1;
+    clear_line_cost = -1;
+}
 
 int CountSame(const char* text, const Cell* cells, int n)
 {

@@ -5,6 +5,8 @@
 // The steps and figures behind UpdateRowChars, for the row update itself
 // and for the tests that check its choices byte for byte.
 
+void ResetRowUpdateState();  // the terminal's costs not asked yet
+
 // The console and the image row insert the count characters text holds
 // at column (text is the whole new row), or delete count characters at
 // column and pull blanks in at the right.  An insertion leaves insert

@@ -10,8 +10,8 @@
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/window.h"
-#include "edit/motion.h"
 #include "text/buffer.h"
+#include "text/position.h"
 
 void RedrawDisplay()
 {

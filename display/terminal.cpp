@@ -10,10 +10,11 @@
 
 #include <cstring>
 
-#include "display/format.h"
 #include "display/terminal_driver.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
+#include "text/format.h"
 
 TerminalOps terminal_ops;
 int screen_lines;
@@ -55,9 +56,14 @@ void ResetTerminalState()
     chosen_lines = 0;
 }
 
+bool TypeNamesH19(const char* type)
+{
+    return std::strncmp(type, "h19", 3) == 0;
+}
+
 bool ChooseTerminal(const char* type, int lines, int columns)
 {
-    if (std::strncmp(type, "h19", 3) == 0) {
+    if (TypeNamesH19(type)) {
         chosen_driver = &h19_terminal_ops;
         chosen_lines = 25;
         screen_columns = 80;
@@ -91,6 +97,9 @@ void InitTerminalSize()
         Format(text, sizeof text,
                "mirl: the terminal has %d rows and %d columns; it needs at least %d rows and %d columns\n",
                lines, columns, minimum_lines, minimum_columns);
+        // The shell's modes first: in raw mode the line would end without
+        // going back to its start, and the shell's next output with it.
+        KeyboardRestore();
         ConsoleWriteError(text);
         PlatformExit(1);
     }

@@ -51,6 +51,9 @@ bool StartTerminal(const char* type, int lines, int columns);
 // Only the choice of StartTerminal: the driver and screen_columns, false
 // when the size is refused.  Nothing is sent or brought up.
 bool ChooseTerminal(const char* type, int lines, int columns);
+// Whether a terminal type (a TERM value) is driven as the H19: every
+// type that begins "h19"; all others are ANSI terminals.
+bool TypeNamesH19(const char* type);
 // True when the ANSI driver runs: only its terminals send whole control
 // sequences for their keys, bracket pastes and change size.
 bool TerminalIsAnsi();

@@ -25,8 +25,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/format.h"
 #include "display/screen.h"
+#include "text/format.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // after reverse text is sent lazily, just before the next such operation.
 #include "display/terminal_driver.h"
 
-#include "display/format.h"
+#include "text/format.h"
 
 namespace {
 

@@ -8,18 +8,17 @@
 #include <cstring>
 
 #include "core/command_loop.h"
-#include "core/commands.h"
 #include "core/definitions.h"
 #include "core/keys.h"
-#include "core/scope.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
 #include "display/window.h"
 #include "edit/insert.h"
-#include "extended/variables.h"
 #include "text/buffer.h"
+#include "text/scope.h"
+#include "text/settings.h"
 
 namespace {
 
@@ -122,7 +121,7 @@ int TypeoutLine(const char* text)
 void TypeoutEnd()
 {
     if (typeout_mode == TypeoutIntoBuffer) {
-        MakeBufferUnmodified();
+        SetUnmodified(current_buffer);
         SetWindow(typeout_saved_window);
         typeout_saved_window = nullptr;
         typeout_mode = 0;

@@ -8,13 +8,12 @@
 
 #include <cstring>
 
-#include "core/command_loop.h"
-#include "core/commands.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
-#include "edit/motion.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/position.h"
 
 Window* first_window;
 Window* current_window;
@@ -279,20 +278,4 @@ Window* WindowShowing(const char* name)
         if (w->buffer == buffer)
             return w;
     return nullptr;
-}
-
-void PopToBuffer(const char* name, bool clear)
-{
-    Window* showing = WindowShowing(name);
-    if (showing != nullptr)
-        SetWindow(showing);
-    else if (current_window->next == current_window)
-        SplitCurrentWindow();
-    else
-        PreviousWindow();
-    Buffer* buffer = GetBuffer(nullptr, name);
-    if (clear)
-        InitBufferText(buffer);
-    ShowBufferInWindow(current_window, buffer);
-    SwitchToBuffer(buffer);
 }

@@ -1,19 +1,19 @@
 // display/window_commands.cpp
 // The window commands: splitting, deleting, resizing, moving between
-// windows, scrolling a window by lines, and numbering its lines.  The
-// row arithmetic lives in window.cpp; these only choose what to apply
-// it to.
+// windows, scrolling a window by lines, numbering its lines, and popping
+// a buffer up in another window.  The row arithmetic lives in
+// window.cpp; these only choose what to apply it to.
 #include "core/commands.h"
 
 #include <cstdlib>
 
-#include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
 #include "display/redisplay.h"
 #include "display/window.h"
-#include "edit/motion.h"
+#include "text/abort.h"
 #include "text/buffer.h"
+#include "text/position.h"
 
 namespace {
 
@@ -118,4 +118,23 @@ void ScrollUp()
 void ScrollDown()
 {
     ScrollBy(false);
+}
+
+// The window already showing the buffer, or else one other than the
+// current window (split off when there is only one), is made current
+// and shows it; the window the user was in keeps its text.
+void PopToBuffer(const char* name, bool clear)
+{
+    Window* showing = WindowShowing(name);
+    if (showing != nullptr)
+        SetWindow(showing);
+    else if (current_window->next == current_window)
+        SplitCurrentWindow();
+    else
+        PreviousWindow();
+    Buffer* buffer = GetBuffer(nullptr, name);
+    if (clear)
+        InitBufferText(buffer);
+    ShowBufferInWindow(current_window, buffer);
+    SwitchToBuffer(buffer);
 }

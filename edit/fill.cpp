@@ -13,7 +13,6 @@
 
 #include "core/commands.h"
 #include "core/definitions.h"
-#include "core/scope.h"
 #include "display/columns.h"
 #include "edit/insert.h"
 #include "edit/kill.h"
@@ -21,6 +20,7 @@
 #include "extended/variables.h"
 #include "text/buffer.h"
 #include "text/mark.h"
+#include "text/scope.h"
 
 namespace {
 
@@ -48,9 +48,10 @@ int SpaceBefore(int from)
     return -1;
 }
 
-}  // namespace
-
-void FillLines(Line* first, Line* last)
+// last_filled: whether the buffer's last line, when it is last and not
+// blank, is joined to the paragraph too.  A paragraph's separator never
+// is, wherever it stands.
+void Fill(Line* first, Line* last, bool last_filled)
 {
     Restore keep(repeat_count, 1);
     Buffer* buffer = current_buffer;
@@ -63,7 +64,7 @@ void FillLines(Line* first, Line* last)
     if (ComparePositions(first, 0, last, 0, &n) == 0)
         std::swap(first, last);
     char scratch[line_buffer_size];
-    if (last == buffer->last_line && !IsBlank(GetLineText(last, scratch)))
+    if (last_filled && last == buffer->last_line && !IsBlank(GetLineText(last, scratch)))
         ++n;
 
     MoveToLineStart(first);
@@ -120,4 +121,16 @@ void FillLines(Line* first, Line* last)
         }
     }
     GoToMark(back);
+}
+
+}  // namespace
+
+void FillLines(Line* first, Line* last)
+{
+    Fill(first, last, true);
+}
+
+void FillParagraph(Line* first, Line* separator)
+{
+    Fill(first, separator, false);
 }

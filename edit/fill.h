@@ -6,3 +6,6 @@
 // right-margin: short lines are joined, long ones broken at a space.
 // Point stays with the character it was on.
 void FillLines(Line* first, Line* last);
+// The same for a paragraph that separator ends: the separator itself is
+// left as it is, also when it is the buffer's last line.
+void FillParagraph(Line* first, Line* separator);

@@ -13,7 +13,6 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
-#include "core/scope.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/window.h"
@@ -23,6 +22,7 @@
 #include "edit/motion.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
+#include "text/scope.h"
 
 namespace {
 

@@ -17,11 +17,14 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
-#include "core/scope.h"
+#include "core/terminal_keys.h"
+#include "display/message.h"
 #include "edit/motion.h"
+#include "edit/paste.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/scope.h"
 #include "text/swap_file.h"
 
 // ---------------------------------------------------------------------
@@ -44,17 +47,6 @@ void RefuseTooLong()
 
 // ---------------------------------------------------------------------
 // Primitives
-
-void InsertChars(int ch, char* text, int at, int32_t count, int size)
-{
-    if (count <= 0)
-        return;
-    size_t length = std::strlen(text);
-    if (static_cast<int64_t>(length) + count >= size)
-        AbortCommand("line too long");
-    std::memmove(text + at + count, text + at, length - static_cast<size_t>(at) + 1);
-    std::memset(text + at, ch, static_cast<size_t>(count));
-}
 
 void InsertChar(int ch)
 {
@@ -326,16 +318,36 @@ void NewlineAndBackup()
     BackwardChar();
 }
 
+namespace {
+
+// The one key C-Q and char-to-octal-insert take.  A paste is none: it
+// is refused with the bell and then goes in as a paste; a terminal's
+// key is refused whole.  -1 for those and at the end of a command file.
+int ReadQuotedKey(KeyReader reader)
+{
+    WholeKey whole = ReadWholeKey(reader);
+    if (whole.kind == KeyByte)
+        return whole.byte;
+    if (whole.kind == KeyPaste)
+        HoldPaste();
+    RequestBell();
+    return -1;
+}
+
+}  // namespace
+
 void QuoteChar()
 {
-    int key = key_source();
-    if (key > 0)  // -1: a command file ended before its key
+    int key = ReadQuotedKey(key_source);
+    if (key > 0)
         InsertChar(key);
 }
 
 void CharToOctalInsert()
 {
-    int key = ReadKey();
+    int key = ReadQuotedKey(ReadKey);
+    if (key < 0)
+        return;
     char text[8];
     std::snprintf(text, sizeof text, "\\%03o", static_cast<unsigned>(key) & 0177u);
     InsertString(text);

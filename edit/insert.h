@@ -2,10 +2,10 @@
 #pragma once
 #include <cstddef>
 #include "text/buffer.h"
+#include "text/characters.h"
 
 // Everything that puts text into a buffer comes through here.
 
-void     InsertChars(int ch, char* text, int at, int32_t count, int size);
 void     InsertChar(int ch);
 void     InsertString(const char* text);
 void     CopyIndentation(const char* text);

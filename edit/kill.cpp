@@ -15,16 +15,16 @@
 #include <cstring>
 #include <string>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
-#include "core/scope.h"
 #include "display/window.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/scope.h"
 #include "text/swap_file.h"
 
 Line* kill_ring[kill_ring_size];
@@ -37,53 +37,6 @@ void ResetKillRing()
     for (Line*& entry : kill_ring)
         entry = nullptr;
     kill_index = 0;
-}
-
-// ---------------------------------------------------------------------
-// Positions
-
-// The two lines are looked for outwards from the first, a step each
-// way at a time, so the cost is the distance between them and not how
-// far down the buffer they lie: a kill at a line end near the end of a
-// long file would otherwise count every line above it.  Lines not on
-// one list are no order (-1).
-int ComparePositions(Line* line1, int index1, Line* line2, int index2, int32_t* distance)
-{
-    if (distance != nullptr)
-        *distance = 0;
-    if (line1 == line2)
-        return index1 < index2 ? 1 : 0;
-    Line*   ahead = line1->next;
-    Line*   behind = line1->previous;
-    int32_t steps = 1;
-    while (ahead != nullptr || behind != nullptr) {
-        if (ahead == line2 || behind == line2) {
-            if (distance != nullptr)
-                *distance = steps;
-            return ahead == line2 ? 1 : 0;
-        }
-        if (ahead != nullptr)
-            ahead = ahead->next;
-        if (behind != nullptr)
-            behind = behind->previous;
-        steps++;
-    }
-    return -1;
-}
-
-int ComparePositions(Line* line1, int index1, Line* line2, int index2)
-{
-    return ComparePositions(line1, index1, line2, index2, nullptr);
-}
-
-int OrderPositions(Line*& line1, int& index1, Line*& line2, int& index2)
-{
-    int order = ComparePositions(line1, index1, line2, index2);
-    if (order == 0) {
-        std::swap(line1, line2);
-        std::swap(index1, index2);
-    }
-    return order;
 }
 
 // ---------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "text/mark.h"
+#include "text/position.h"
 
 // Deletion and the ring of ten killed texts.
 
@@ -11,9 +12,6 @@ extern Line* kill_ring[kill_ring_size];
 extern int   kill_index;
 
 void  ResetKillRing();
-int   ComparePositions(Line* line1, int index1, Line* line2, int index2);
-int   ComparePositions(Line* line1, int index1, Line* line2, int index2, int32_t* distance);
-int   OrderPositions(Line*& line1, int& index1, Line*& line2, int& index2);
 void  DeleteBetween(Line* line1, int index1, Line* line2, int index2);
 void  UnlinkLines(Line* line1, Line* line2);
 void  DeleteChars(bool forwards);

@@ -1,25 +1,20 @@
 // edit/motion.cpp
 // Moving the point: by characters, lines, words, to the ends of lines,
-// of the buffer and of the window, and to a numbered line; and the
-// small position routines the rest of the editing code walks lines with.
-//
-// MovePoint is the only place the point changes lines, because leaving a
-// line is the moment its working copy must be written back: typing
-// touches only line_buffer, and the swap file sees a line once, when the
-// point leaves it.
+// of the buffer and of the window, and to a numbered line.  The point
+// changes lines only through MovePoint (text/position.h).
 
 #include "edit/motion.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "display/columns.h"
 #include "display/message.h"
 #include "display/window.h"
 #include "search/search_buffer.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -33,63 +28,10 @@ void ResetMotionState()
 // ---------------------------------------------------------------------
 // Position routines
 
-void MovePoint(Position position)
-{
-    Buffer* buffer = current_buffer;
-    if (position.line != buffer->point_line) {
-        SaveLineBuffer();
-        buffer->point_line = position.line;
-        buffer->point_index = position.index;
-        FetchLineBuffer();
-        return;
-    }
-    buffer->point_index = position.index;
-}
-
-void MovePointTo(Line* line, int index)
-{
-    MovePoint(Position{line, index});
-}
-
-void MoveToLineStart(Line* line)
-{
-    MovePointTo(line, 0);
-}
-
-Position GetPoint()
-{
-    return Position{current_buffer->point_line, current_buffer->point_index};
-}
-
-Line* LinesForward(Line* line, int32_t count)
-{
-    for (int32_t i = 0; i < count && line->next != nullptr; ++i)
-        line = line->next;
-    return line;
-}
-
-Line* LinesBackward(Line* line, int32_t count)
-{
-    for (int32_t i = 0; i < count && line->previous != nullptr; ++i)
-        line = line->previous;
-    return line;
-}
-
 int IndexForColumn(Line* line, int column)
 {
     char scratch[line_buffer_size];
     return IndexAtColumn(GetLineText(line, scratch), column);
-}
-
-int LineLength(Line* line)
-{
-    char scratch[line_buffer_size];
-    return static_cast<int>(std::strlen(GetLineText(line, scratch)));
-}
-
-bool IsWordChar(int ch)
-{
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
 }
 
 static int PointLength()

@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "display/message.h"
@@ -18,6 +17,7 @@
 #include "edit/kill.h"
 #include "edit/motion.h"
 #include "search/search_buffer.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/mark.h"
 #include "text/swap_file.h"
@@ -180,8 +180,10 @@ void JustifyParagraph()
         first = before->line->next;
     }
     const Position* after = SearchBuffer(separator, 1, true);
-    Line* last = after != nullptr ? after->line : buffer->last_line;
-    FillLines(first, last);
+    if (after != nullptr)
+        FillParagraph(first, after->line);
+    else
+        FillLines(first, buffer->last_line);
 }
 
 // ---------------------------------------------------------------------

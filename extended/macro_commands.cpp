@@ -2,21 +2,20 @@
 // The commands that record, replay, name and keep keyboard macros.
 #include <string>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
-#include "core/keys.h"
 #include "core/prompt.h"
 #include "display/message.h"
 #include "extended/macro_file.h"
 #include "extended/macros.h"
 #include "extended/name_reader.h"
+#include "text/abort.h"
 
 namespace {
 
 bool MainKeyRuns(int key, CommandRoutine routine)
 {
-    const Definition* d = main_keymap[key & key_mask];
+    const Definition* d = LookUpKey(main_keymap, key);
     return d != nullptr && d->kind == KindCommand && d->routine == routine;
 }
 

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/keys.h"
-#include "core/scope.h"
+#include "display/message.h"
 #include "extended/macros.h"
+#include "extended/name_reader.h"
 #include "platform/files.h"
+#include "text/abort.h"
+#include "text/scope.h"
 
 namespace {
 
@@ -44,6 +46,27 @@ bool ReadSize(int handle, int* size)
     return true;
 }
 
+// A typed key has seven bits; a pasted byte, between the paste's
+// markers, keeps all eight, as it was recorded.
+void KeepSevenBits(std::string* body)
+{
+    static const char start[] = "\033[200~";
+    static const char end[] = "\033[201~";
+    bool in_paste = false;
+    for (size_t i = 0; i < body->size(); i++) {
+        if (!in_paste) {
+            (*body)[i] = char((*body)[i] & key_mask);
+            if (body->compare(i, sizeof start - 1, start) == 0) {
+                in_paste = true;
+                i += sizeof start - 2;
+            }
+        } else if (body->compare(i, sizeof end - 1, end) == 0) {
+            in_paste = false;
+            i += sizeof end - 2;
+        }
+    }
+}
+
 // The next record, or false at the end of the file or at a record that
 // is not whole: no name size, a name with no NUL in it, a short body.
 bool ReadRecord(int handle, std::string* name, std::string* body)
@@ -59,8 +82,7 @@ bool ReadRecord(int handle, std::string* name, std::string* body)
     body->assign(size_t(length), '\0');
     if (!ReadWhole(handle, body->data(), size_t(length)))
         return false;
-    for (char& key : *body)
-        key = char(key & key_mask);
+    KeepSevenBits(body);
     return true;
 }
 
@@ -101,7 +123,14 @@ void ReadMacroFile(const char* file_name)
     OnScopeEnd close_file([handle] { FileClose(handle); });
     std::string name;
     std::string body;
+    int refused = 0;
     while (macro_count < macro_table_capacity && ReadRecord(handle, &name, &body)) {
+        // A name the name reader could not take could be neither typed
+        // nor completed; the record goes with it.
+        if (int(name.size()) > macro_name_limit) {
+            refused++;
+            continue;
+        }
         int length = int(body.size());
         // The next multiple of 16 above the length.
         int capacity = (length + macro_growth) & ~(macro_growth - 1);
@@ -112,4 +141,8 @@ void ReadMacroFile(const char* file_name)
             AbortCommand("out of memory");
         AddMacro(m->name, m);
     }
+    if (refused == 1)
+        FormatMessage("name too long: 1 macro left out");
+    else if (refused > 1)
+        FormatMessage("name too long: %d macros left out", refused);
 }

@@ -10,14 +10,14 @@
 #include "core/commands.h"
 #include "core/keys.h"
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "core/terminal_keys.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "edit/paste.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
+#include "text/format.h"
+#include "text/scope.h"
 
 namespace {
 
@@ -116,20 +116,18 @@ int MatchName(const Definition* table, const char* name)
 
 namespace {
 
-// An ANSI terminal's key after ESC [: a paste goes into the name, its
-// printing characters only (a line break or a control character rings
-// the bell, as does what no longer fits); Home, End, Delete and the
-// arrows edit the name as their control keys do; any other key rings
-// the bell.  The new cursor.
-int ReadNameSequence(char* name, int cursor)
+// A paste or a terminal's key in the name: a paste goes in, its printing
+// characters only (a line break or a control character rings the bell,
+// as does what no longer fits); Home, End, Delete and the arrows edit
+// the name as their control keys do; any other key rings the bell.  The
+// new cursor.
+int TakeWholeKey(const WholeKey& key, char* name, int cursor)
 {
-    key_source();  // the "["
-    ControlSequence sequence = ReadControlSequence(key_source);
-    if (!IsPasteStart(sequence)) {
-        int editing_key = LineEditingKey(sequence);
+    if (key.kind == KeySequence) {
+        int editing_key = LineEditingKey(key.sequence);
         if (editing_key >= 0)
             return EditPromptLine(editing_key, name, cursor, nullptr, key_source);
-        if (!IsSequence(sequence, "201", '~'))
+        if (!IsPasteEnd(key.sequence))
             RequestBell();
         return cursor;
     }
@@ -162,11 +160,12 @@ int ReadDefinitionName(const Definition* table, const char* prompt)
     prompt_column = int16_t(start);
 
     for (;;) {
-        int key = key_source();
-        if (key == -1 || key == 0)
+        WholeKey whole = ReadWholeKey(key_source);
+        int      key = whole.byte;
+        if (whole.kind != KeyByte) {
+            cursor = TakeWholeKey(whole, name, cursor);
+        } else if (key == -1 || key == 0) {
             return -1;
-        if (key == key_escape && EscapeStartsSequence()) {
-            cursor = ReadNameSequence(name, cursor);
         } else if (key == Ctrl('U')) {
             name[0] = '\0';
             cursor = 0;
@@ -186,6 +185,11 @@ int ReadDefinitionName(const Definition* table, const char* prompt)
                 if (sourcing != 0)
                     return -1;
             } else {
+                // The completion obeys the line's limit as typing does,
+                // before the name changes: a name from a macro file can
+                // be longer than the line.
+                if (start + m.common >= name_line_size)
+                    AbortCommand("line too long");
                 const char* last = table[m.last].name;
                 std::memcpy(name, last, size_t(m.common));
                 name[m.common] = '\0';

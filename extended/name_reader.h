@@ -8,6 +8,11 @@
 
 constexpr int name_line_size = 132;  // the prompt and the typed name
 
+// The longest name the reader can take after the longest prompt that
+// asks for a macro's name, so that every macro can be typed and
+// completed: a macro file's longer names are refused.
+constexpr int macro_name_limit = name_line_size - 1 - int(sizeof ": bind-macro-to-key " - 1);
+
 void ResetNameReaderState();
 
 // The entry of table whose name is name, or the only one it begins, or -1.

@@ -1,4 +1,8 @@
 // extended/source.cpp
+// Running command files.  A file being sourced is where keys come from
+// for as long as it runs: the source it replaced and the bytes already
+// typed ahead are kept as one level and given back when it ends, so the
+// outer file, or the keyboard, resumes at the byte it had reached.
 #include "extended/source.h"
 
 #include <cstring>
@@ -6,9 +10,9 @@
 #include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/prompt.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "platform/files.h"
+#include "text/format.h"
 
 namespace {
 
@@ -83,16 +87,27 @@ int SourceCommandFile(const char* name)
     return 1;
 }
 
-void CloseCommandFiles()
+int CommandFileDepth()
 {
-    if (depth == 0)
+    return depth;
+}
+
+void CloseCommandFilesAbove(int kept)
+{
+    if (depth <= kept)
         return;
     if (command_file != 0)
         FileClose(command_file);
-    // levels[0] is the keyboard; each level above it holds a file.
-    for (int i = depth - 1; i >= 1; --i)
+    // levels[i] holds the file of level i (levels[0] the keyboard, with
+    // none): the files above the kept ones, bar the running one.
+    for (int i = depth - 1; i > kept; --i)
         if (levels[i].command_file != 0)
             FileClose(levels[i].command_file);
-    RestoreLevel(levels[0]);
-    depth = 0;
+    RestoreLevel(levels[kept]);
+    depth = kept;
+}
+
+void CloseCommandFiles()
+{
+    CloseCommandFilesAbove(0);
 }

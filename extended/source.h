@@ -14,3 +14,8 @@ int  SourceCommandFile(const char* name);
 // After an error: every command file is closed and the keys typed
 // ahead at the keyboard come back.
 void CloseCommandFiles();
+// How many command files are open, one sourced from the other.
+int  CommandFileDepth();
+// Closes the files opened since CommandFileDepth() was kept, and the
+// keys come from where they came from then.
+void CloseCommandFilesAbove(int kept);

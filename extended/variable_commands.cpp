@@ -1,4 +1,8 @@
 // extended/variable_commands.cpp
+// set and print, and the reading of a value for set: "on", "off" or a
+// number held to 16 bits.  A mode word that set changes rebinds the
+// keys of its mode at once, and a change to the column rule redraws
+// the rows of text.
 #include <cctype>
 #include <cstdint>
 #include <string_view>
@@ -6,10 +10,12 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
-#include "display/format.h"
+#include "display/columns.h"
 #include "display/message.h"
+#include "display/redisplay.h"
 #include "extended/name_reader.h"
 #include "extended/variables.h"
+#include "text/format.h"
 
 namespace {
 
@@ -61,6 +67,9 @@ void Set()
     char prompt[message_size];
     Format(prompt, sizeof prompt, ": set %s ", variable.name);
     *variable.variable = ReadVariableValue(prompt);
+    // Rows are redrawn when their line changes, and no line has.
+    if (ColumnRuleReads(variable.variable))
+        InvalidateTextRows();
     ApplyModeBindings(current_modes);
 }
 

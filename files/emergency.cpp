@@ -22,6 +22,7 @@
 #include "platform/copies.h"
 #include "platform/files.h"
 #include "text/line.h"
+#include "text/scope.h"
 
 namespace {
 
@@ -187,13 +188,10 @@ CopyResult WriteCopyIn(Buffer* buffer, const std::string& place, bool (*interrup
     int handle = CopyCreate(place, CopyMode(buffer), &temporary);
     if (handle < 0)
         return CopyRefused;
-    CopyResult result;
-    try {
-        result = WriteText(handle, buffer, interrupted);
-    } catch (...) {
-        CopyAbandon(handle, temporary);
-        throw;
-    }
+    // An abort while the text is read leaves no half-written copy.
+    OnScopeEnd abandon([&] { CopyAbandon(handle, temporary); });
+    CopyResult result = WriteText(handle, buffer, interrupted);
+    abandon.Dismiss();
     if (result != CopyWritten) {
         CopyAbandon(handle, temporary);
         return result;

@@ -6,10 +6,8 @@
 
 #include <string>
 
-#include "core/command_loop.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "core/startup.h"
 #include "display/message.h"
 #include "edit/kill.h"
@@ -17,8 +15,10 @@
 #include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/files.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/mark.h"
+#include "text/scope.h"
 
 namespace {
 
@@ -59,9 +59,11 @@ void WriteRegionTo(bool append)
     WriteLines(line1, index1, line2, index2);
     FormatMessage("\"%s\" %d lines %D characters", name.c_str(), file_lines, long(file_chars));
     CloseFileHandle();
-    // The buffer's own file no longer holds what the buffer does.
+    // The buffer's own file no longer holds what the buffer does, but it
+    // holds what this buffer put there, not someone else's change.
     if (current_buffer->file_name != nullptr && SameFile(FileId(name.c_str()), FileId(current_buffer->file_name)))
         SetModified(current_buffer);
+    NoteWrittenOver(name.c_str());
 }
 
 // The buffer saved from a dying editor, in the first place that takes
@@ -123,6 +125,7 @@ void WriteCurrentFile()
         return;
     }
     std::string name = buffer->file_name != nullptr ? buffer->file_name : "";
+    ConfirmReplacingChanged(name.c_str());
     WriteFile(name.c_str(), false);
     SetUnmodified(buffer);
     DiscardAutoSave(buffer);
@@ -133,7 +136,11 @@ void WriteNamedFile()
     Buffer* buffer = current_buffer;
     bool append = argument_given != 0;
     std::string name = Cut(AskFileName(buffer->file_name));
-    ConfirmOverwrite(name.c_str());
+    // One question is enough: replacing a changed file was agreed to.
+    // Appending loses nothing of what is there.
+    bool agreed = !append && ConfirmReplacingChanged(name.c_str());
+    if (!agreed)
+        ConfirmOverwrite(name.c_str());
     SetBufferFileName(buffer, name.c_str());
     SetFileId(buffer);
     WriteFile(name.c_str(), append);
@@ -175,6 +182,7 @@ bool WriteModifiedBuffer(Buffer* buffer, bool ask, std::string* failed)
         // The buffer's own file is not written, so it stays modified.
         return WriteEmergencyCopy(buffer, failed);
     }
+    ConfirmReplacingChanged(name.c_str());
     WriteFile(name.c_str(), false);
     SetUnmodified(buffer);
     DiscardAutoSave(buffer);

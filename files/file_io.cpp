@@ -16,21 +16,24 @@
 #include "files/file_io.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/command_loop.h"
-#include "core/definitions.h"
 #include "core/commands.h"
-#include "core/scope.h"
+#include "core/definitions.h"
 #include "display/message.h"
+#include "display/terminal.h"
 #include "display/redisplay.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
 #include "edit/undo.h"
 #include "extended/variables.h"
+#include "platform/copies.h"
 #include "platform/files.h"
+#include "text/abort.h"
+#include "text/scope.h"
 #include "text/swap_file.h"
 
 int     file_lines;
@@ -271,6 +274,25 @@ void ForgetIncomplete(Buffer* buffer, FileIdentity identity)
         }
 }
 
+void StampFrom(Buffer* buffer, const char* name, const FileFacts& facts)
+{
+    buffer->disk_name = name;
+    if (!facts.exists) {
+        buffer->disk_file = no_file_identity;
+        buffer->disk_size = 0;
+        buffer->disk_time = 0;
+        return;
+    }
+    buffer->disk_file = FileIdentity{true, facts.device, facts.inode};
+    buffer->disk_size = facts.size;
+    buffer->disk_time = facts.changed_ns;
+}
+
+bool IsOwnFile(Buffer* buffer, const char* name)
+{
+    return buffer->file_name != nullptr && std::strcmp(buffer->file_name, name) == 0;
+}
+
 // The whole current buffer to a file that is already open for it.
 void WriteOpenBuffer(const char* file_name)
 {
@@ -417,13 +439,20 @@ void ReadFileAtPoint(const char* file_name)
         if (empty) {
             buffer->writes_crlf = false;
             buffer->not_read_whole.clear();
+            buffer->read_only = false;
         }
         // A file that is there but would not open (no permission to
         // read it) was not read: writing over it asks first.  Anything
         // else that is there (a directory, a FIFO) is never written.
         if (FileIsRegular(file_name))
             NoteIncomplete(buffer, FileId(file_name));
-        FormatMessage("Couldn't %s \"%s\"", "open", file_name);
+        if (empty && IsOwnFile(buffer, file_name))
+            TakeDiskStamp(buffer, file_name);
+        // The H19 keeps the one message it always gave.
+        if (TerminalIsAnsi() && FileIsDirectory(file_name))
+            FormatMessage("\"%s\" is a directory", file_name);
+        else
+            FormatMessage("Couldn't %s \"%s\"", "open", file_name);
         return;
     }
     FileHandleGuard guard;
@@ -433,6 +462,10 @@ void ReadFileAtPoint(const char* file_name)
         buffer->writes_crlf = reading.crlf;
         buffer->not_read_whole.clear();
     }
+    // Taken from the handle the text comes through: a change made while
+    // it is read makes the file differ from what the buffer knows.
+    if (empty && IsOwnFile(buffer, file_name))
+        StampFrom(buffer, file_name, HandleFileFacts(reading.handle));
     FileIdentity identity = IdentityOfHandle(reading.handle);
     reading.into = buffer;
     reading.identity = identity;
@@ -446,6 +479,16 @@ void ReadFileAtPoint(const char* file_name)
         });
         InsertFileLines(file_name);
         cut_short.Dismiss();
+    }
+    // Told at the visit, not first by a save that fails; the H19 keeps
+    // its screens as they always were.
+    if (empty && IsOwnFile(buffer, file_name)) {
+        buffer->read_only = TerminalIsAnsi() && !FileIsWritable(file_name);
+        if (buffer->read_only) {
+            std::string counts = message_text;
+            FormatMessage("%s (read-only)", counts.c_str());
+            redraw_mode_lines = 1;
+        }
     }
     MovePoint(at);
     FetchLineBuffer();
@@ -746,8 +789,16 @@ void WriteFile(const char* file_name, bool append)
     WriteOpenBuffer(file_name);
     // The buffer's own file may be new, or a new file by rename: the
     // buffer goes on knowing it.
-    if (current_buffer->file_name != nullptr && std::strcmp(current_buffer->file_name, file_name) == 0)
+    if (IsOwnFile(current_buffer, file_name)) {
         SetFileId(current_buffer);
+        TakeDiskStamp(current_buffer, file_name);
+        // Written, so writable: a read-only visit saved under a new
+        // name is no longer read-only.
+        if (current_buffer->read_only) {
+            current_buffer->read_only = false;
+            redraw_mode_lines = 1;
+        }
+    }
 }
 
 bool WriteEmergencyFile(const char* file_name)
@@ -759,12 +810,81 @@ bool WriteEmergencyFile(const char* file_name)
     return true;
 }
 
+void TakeDiskStamp(Buffer* buffer, const char* name)
+{
+    StampFrom(buffer, name, FileFactsOf(name, true));
+}
+
+bool ChangedOnDisk(Buffer* buffer, const char* name)
+{
+    if (buffer->disk_name.empty() || name == nullptr)
+        return false;  // the buffer has never had its file
+    FileFacts now = FileFactsOf(name, true);
+    if (!now.exists)
+        return false;  // nothing there to lose
+    FileIdentity file{true, now.device, now.inode};
+    bool same_file = SameFile(buffer->disk_file, file);
+    // Under another name and another file, it is some other file, which
+    // the buffer never knew: not a change.
+    if (!same_file && buffer->disk_name != name)
+        return false;
+    return !same_file || now.size != buffer->disk_size || now.changed_ns != buffer->disk_time;
+}
+
+bool ConfirmReplacingChanged(const char* name)
+{
+    if (!ChangedOnDisk(current_buffer, name))
+        return false;
+    ConfirmOrAbort("\"%s\" changed on disk since it was read; replace it? ", name);
+    return true;
+}
+
+void NoteWrittenOver(const char* name)
+{
+    Buffer* buffer = current_buffer;
+    if (buffer->disk_name.empty())
+        return;
+    FileIdentity written = FileId(name);
+    if (buffer->disk_name == name || SameFile(written, buffer->disk_file))
+        TakeDiskStamp(buffer, buffer->disk_name.c_str());
+}
+
+void NoteIfChangedOnDisk(Buffer* buffer)
+{
+    if (buffer != nullptr && buffer->file_name != nullptr && ChangedOnDisk(buffer, buffer->file_name))
+        FormatMessage("\"%s\" changed on disk; C-X C-R reads it again", buffer->file_name);
+}
+
 void ConfirmOverwrite(const char* file_name)
 {
     FileIdentity identity = FileId(file_name);
     if (identity.known && !SameFile(identity, current_buffer->file_id))
         ConfirmOrAbort("\"%s\" already exist; are you sure? ", file_name);
 }
+
+namespace {
+
+// ".c" is C, and so are the endings C++ and the headers use: their
+// braces are indented by the same rules.  Either case, as file names
+// are compared.
+bool NamesCText(const char* name, size_t length)
+{
+    static const char* const endings[] = {".c", ".h", ".cc", ".cpp", ".cxx", ".hh", ".hpp"};
+    for (const char* ending : endings) {
+        size_t size = std::strlen(ending);
+        if (length < size)
+            continue;
+        const char* tail = name + length - size;
+        size_t i = 0;
+        while (i < size && std::tolower(static_cast<unsigned char>(tail[i])) == ending[i])
+            i++;
+        if (i == size)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void ApplyFileNameModes()
 {
@@ -776,7 +896,7 @@ void ApplyFileNameModes()
         return;
     Modes before = current_modes;
     current_modes.show_match = 1;
-    if (name[length - 2] == '.' && (name[length - 1] == 'c' || name[length - 1] == 'C'))
+    if (NamesCText(name, length))
         current_modes.c_mode = 1;
     // The mode line shows the current modes: it must be drawn again for
     // them, or it goes on naming the old ones until something else

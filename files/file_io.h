@@ -41,6 +41,25 @@ void OpenForWriting(const char* file_name, bool append);
 // replaced and never written through; false when it cannot be created.
 bool WriteEmergencyFile(const char* file_name);
 
+// A buffer keeps its file as it was read or last written (the disk_
+// fields of its record), so that replacing a file someone else has
+// changed since, which would lose their change, is asked about.  A
+// file that has gone is written as new without a question.
+// TakeDiskStamp notes the file name leads to now, under that name.
+void TakeDiskStamp(Buffer* buffer, const char* name);
+// Whether name is the buffer's file and no longer as it was: another
+// file in its place, or one where there was none, counts.
+bool ChangedOnDisk(Buffer* buffer, const char* name);
+// Before the current buffer replaces name: asks "changed on disk since
+// it was read; replace it?" when it has, any answer but y ending the
+// command.  True when it asked.
+bool ConfirmReplacingChanged(const char* name);
+// After name was written from the current buffer other than whole: when
+// it is the buffer's file, the buffer knows it as it is now.
+void NoteWrittenOver(const char* name);
+// What coming to a buffer says when its file has changed on disk.
+void NoteIfChangedOnDisk(Buffer* buffer);
+
 // Closes the file handle however the reading or writing is left: an
 // abort half-way leaves no file open and no unfinished replacement.
 struct FileHandleGuard {

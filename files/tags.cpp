@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
@@ -18,6 +17,7 @@
 #include "platform/files.h"
 #include "search/regex.h"
 #include "search/search_buffer.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"

@@ -12,6 +12,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+#include "platform/keyboard.h"
+
 std::string* console_capture;
 
 namespace {
@@ -24,15 +27,13 @@ std::string pending_output;
 void WriteAll(int fd, const char* bytes, size_t count)
 {
     while (count > 0) {
-        ssize_t written = write(fd, bytes, count);
-        if (written > 0) {
-            bytes += written;
-            count -= size_t(written);
-            continue;
-        }
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        errno = 0;  // a write that takes nothing leaves errno as it was
+        size_t written = WriteEvery(fd, bytes, count);
+        bytes += written;
+        count -= written;
+        if (count == 0)
+            return;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
             pollfd wait = {fd, POLLOUT, 0};
             if (poll(&wait, 1, 1000) > 0)
                 continue;
@@ -78,7 +79,7 @@ void ConsoleWriteError(const char* text)
 bool ConsoleSize(int* rows, int* columns)
 {
     winsize size = {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0)
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(KeyboardDescriptor(), TIOCGWINSZ, &size) != 0)
         return false;
     if (size.ws_row == 0 || size.ws_col == 0)
         return false;

@@ -13,12 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FileFacts FileFactsOf(const char* name, bool follow)
+#include "platform/files.h"
+
+namespace {
+
+FileFacts FactsOfStatus(const struct stat& status)
 {
     FileFacts facts = {};
-    struct stat status;
-    if ((follow ? stat(name, &status) : lstat(name, &status)) != 0)
-        return facts;
     facts.exists = true;
     facts.regular = S_ISREG(status.st_mode);
     facts.mode = unsigned(status.st_mode & 07777);
@@ -26,7 +27,26 @@ FileFacts FileFactsOf(const char* name, bool follow)
     facts.status_ns = (long long)status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec;
     facts.device = static_cast<unsigned long long>(status.st_dev);
     facts.inode = static_cast<unsigned long long>(status.st_ino);
+    facts.size = static_cast<long long>(status.st_size);
     return facts;
+}
+
+}  // namespace
+
+FileFacts FileFactsOf(const char* name, bool follow)
+{
+    struct stat status;
+    if ((follow ? stat(name, &status) : lstat(name, &status)) != 0)
+        return FileFacts{};
+    return FactsOfStatus(status);
+}
+
+FileFacts HandleFileFacts(int handle)
+{
+    struct stat status;
+    if (fstat(handle, &status) != 0)
+        return FileFacts{};
+    return FactsOfStatus(status);
 }
 
 int CopyCreate(const std::string& directory, unsigned mode, std::string* temporary)
@@ -69,15 +89,8 @@ bool NameWithoutReplacing(const std::string& temporary, const std::string& name)
 bool CopyWrite(int handle, const char* bytes, size_t count)
 {
     off_t start = lseek(handle, 0, SEEK_CUR);
-    size_t done = 0;
-    while (done < count) {
-        ssize_t put = write(handle, bytes + done, count - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += size_t(put);
-    }
+    if (WriteEvery(handle, bytes, count) < count)
+        return false;
     // Only a hint: a file system that cannot do it flushes at the end.
     if (start >= 0)
         sync_file_range(handle, start, off_t(count), SYNC_FILE_RANGE_WRITE);

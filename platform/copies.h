@@ -16,10 +16,12 @@ struct FileFacts {
     long long          status_ns;  // of the last change of any kind, which nobody can set back
     unsigned long long device;
     unsigned long long inode;
+    long long          size;       // in bytes
 };
 
 // Of the name itself, or with follow of the file a link leads to.
 FileFacts FileFactsOf(const char* name, bool follow = false);
+FileFacts HandleFileFacts(int handle);  // of the file an open handle reads
 
 // A private file in directory ("" for the current one) with the given
 // permission bits, its name in *temporary; -1 when the directory takes

@@ -139,7 +139,7 @@ long FileReadAt(int handle, char* buffer, size_t count, long long offset)
     return RetryRead(handle, buffer, count, offset, true);
 }
 
-long FileWrite(int handle, const char* buffer, size_t count)
+size_t WriteEvery(int handle, const char* bytes, size_t count, long long offset)
 {
     if (file_writes_before_error == 0)
         return 0;
@@ -147,14 +147,20 @@ long FileWrite(int handle, const char* buffer, size_t count)
         file_writes_before_error--;
     size_t done = 0;
     while (done < count) {
-        ssize_t put = write(handle, buffer + done, count - done);
+        ssize_t put = offset < 0 ? write(handle, bytes + done, count - done)
+                                 : pwrite(handle, bytes + done, count - done, off_t(offset + (long long)done));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
             break;
         done += size_t(put);
     }
-    return long(done);
+    return done;
+}
+
+long FileWrite(int handle, const char* buffer, size_t count)
+{
+    return long(WriteEvery(handle, buffer, count));
 }
 
 long FileSeek(int handle, long position)
@@ -188,6 +194,17 @@ bool FileIsRegular(const char* name)
 {
     struct stat status;
     return stat(name, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool FileIsDirectory(const char* name)
+{
+    struct stat status;
+    return stat(name, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool FileIsWritable(const char* name)
+{
+    return access(name, W_OK) == 0;
 }
 
 bool FileDeviceAndInode(const char* name, unsigned long long* device, unsigned long long* inode)
@@ -289,15 +306,12 @@ bool FileReserve(int handle, long long size)
     char zeros[4096] = {};
     for (long long at = old_size; at < size;) {
         size_t part = size - at < (long long)sizeof zeros ? size_t(size - at) : sizeof zeros;
-        ssize_t put = pwrite(handle, zeros, part, off_t(at));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
+        if (WriteEvery(handle, zeros, part, at) < part) {
             int ignored = ftruncate(handle, off_t(old_size));
             (void)ignored;
             return false;
         }
-        at += put;
+        at += (long long)part;
     }
     return true;
 }

@@ -17,12 +17,19 @@ int  FileCreate(const char* name, int mode_from);  // emptied; keeps the mode of
 long FileRead(int handle, char* buffer, size_t count);
 long FileReadAt(int handle, char* buffer, size_t count, long long offset);  // leaves the position alone
 long FileWrite(int handle, const char* buffer, size_t count);  // short only on an error
+// Every byte written, at offset or, when offset is negative, at the
+// handle's position; a write a signal cut short goes on where it
+// stopped.  The count written: short only when a write failed (errno
+// says why) or took nothing.
+size_t WriteEvery(int handle, const char* bytes, size_t count, long long offset = -1);
 long FileSeek(int handle, long position);  // from the start
 long FileSeekEnd(int handle);
 void FileClose(int handle);
 bool FileRemove(const char* name);
 bool FileExists(const char* name);         // anything by that name, a dangling link included
 bool FileIsRegular(const char* name);      // a regular file, or a link to one
+bool FileIsDirectory(const char* name);    // a directory, or a link to one
+bool FileIsWritable(const char* name);     // there, and this process may write it
 // The device and inode of the file a name leads to, or of an open
 // handle; false when there is none.  Both are kept whole: they are
 // compared as a pair, never folded into one number.

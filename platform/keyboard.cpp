@@ -1,9 +1,10 @@
 // platform/keyboard.cpp
-// The keyboard is standard input.  On a terminal it is put in raw
-// mode, so every key the editor binds (C-C, C-Z, C-S, C-Q, C-\, RETURN
-// as 13) reaches it as a byte instead of being turned into a signal,
-// flow control or a line end; the saved modes are put back from every
-// way out.  Anything else on standard input is read as plain bytes.
+// The keyboard is the terminal: standard input when it is one, else the
+// process's own terminal, so that text piped to the editor is never
+// typed as keys.  It is put in raw mode, so every key the editor binds
+// (C-C, C-Z, C-S, C-Q, C-\, RETURN as 13) reaches it as a byte instead
+// of being turned into a signal, flow control or a line end; the saved
+// modes are put back from every way out.
 #include "platform/keyboard.h"
 
 #include <cerrno>
@@ -18,9 +19,16 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
+bool keys_from_standard_input;
+
 namespace {
+
+// Where keys are read from; standard input until KeyboardFindTerminal
+// chooses.  An opened terminal stays open for the life of the process.
+int key_fd = STDIN_FILENO;
 
 termios saved_modes;
 volatile sig_atomic_t raw_mode_set = 0;
@@ -66,18 +74,8 @@ void ReportIdle()
         return;
     char line[32];
     int length = std::snprintf(line, sizeof line, "%ld\n", bytes_read);
-    const char* p = line;
-    while (length > 0) {
-        ssize_t written = write(fd, p, size_t(length));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            idle_fd = -1;  // the runner went away; stop reporting
-            return;
-        }
-        p += written;
-        length -= int(written);
-    }
+    if (length > 0 && WriteEvery(fd, line, size_t(length)) < size_t(length))
+        idle_fd = -1;  // the runner went away; stop reporting
 }
 
 // Puts the terminal in the mode the editor reads keys in.  Every flag
@@ -103,7 +101,7 @@ void SetRawMode()
     // A read waits for one byte, however long it takes.
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0)
+    if (tcsetattr(key_fd, TCSANOW, &raw) == 0)
         raw_mode_set = 1;
 }
 
@@ -119,9 +117,23 @@ void Resize()
     }
 }
 
+// A stop asked for from outside: the terminal is reset as for the
+// editor's own suspend, the process stops, and once it goes on the
+// repaint below follows.
+void TakeStop()
+{
+    if (!TakeStopRequest())
+        return;
+    if (keyboard_stop_routine != nullptr)
+        keyboard_stop_routine();
+    SuspendProcess();
+    NoteResumed();
+}
+
 // The resumed editor repaints before it waits on; a new size first.
 void TakeResume()
 {
+    TakeStop();
     if (TakeResumeRequest()) {
         Resize();
         if (!keys_held && keyboard_resume_routine != nullptr) {
@@ -135,23 +147,48 @@ void TakeResume()
 
 }  // namespace
 
+void (*keyboard_stop_routine)();
 void (*keyboard_resume_routine)();
 bool (*keyboard_resize_routine)();
 
 void ResetKeyboardHooks()
 {
+    keyboard_stop_routine = nullptr;
     keyboard_resume_routine = nullptr;
     keyboard_resize_routine = nullptr;
     keys_held = false;
     held_next = 0;
     held_end = 0;
+    keys_from_standard_input = false;
+}
+
+bool KeyboardFindTerminal()
+{
+    if (keys_from_standard_input || isatty(STDIN_FILENO)) {
+        key_fd = STDIN_FILENO;
+        return true;
+    }
+    int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (!isatty(fd)) {
+        close(fd);
+        return false;
+    }
+    key_fd = fd;
+    return true;
+}
+
+int KeyboardDescriptor()
+{
+    return key_fd;
 }
 
 void KeyboardOpen()
 {
-    if (!isatty(STDIN_FILENO))
+    if (!isatty(key_fd))
         return;
-    if (!raw_mode_set && tcgetattr(STDIN_FILENO, &saved_modes) != 0)
+    if (!raw_mode_set && tcgetattr(key_fd, &saved_modes) != 0)
         return;
     SetRawMode();
 }
@@ -161,7 +198,7 @@ void KeyboardRestore()
 {
     if (!raw_mode_set)
         return;
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    tcsetattr(key_fd, TCSANOW, &saved_modes);
     raw_mode_set = 0;
 }
 
@@ -169,7 +206,7 @@ bool KeyWaiting()
 {
     if (held_next < held_end)
         return true;
-    pollfd wait = {STDIN_FILENO, POLLIN, 0};
+    pollfd wait = {key_fd, POLLIN, 0};
     // A hang-up or an end of input counts as waiting: the read that
     // follows reports it at once instead of the editor blocking.
     return poll(&wait, 1, 0) > 0;
@@ -191,7 +228,7 @@ bool KeyWaitingWithin(int milliseconds)
             return false;
         // The termination pipe is watched too, so a signal during the
         // wait ends it; the key reader then drains the pipe.
-        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
+        pollfd waits[2] = {{key_fd, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
         int count = waits[1].fd >= 0 ? 2 : 1;
         int ready = poll(waits, nfds_t(count), int(milliseconds - elapsed));
         if (ready > 0)
@@ -224,7 +261,7 @@ int KeyboardReadByte()
         // Wait for a key or for a termination signal, whose handler
         // writes to the termination pipe so the wait cannot miss it.
         // A negative descriptor is left out of the wait.
-        pollfd waits[2] = {{keys_held ? -1 : STDIN_FILENO, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
+        pollfd waits[2] = {{keys_held ? -1 : key_fd, POLLIN, 0}, {TerminationWaitFd(), POLLIN, 0}};
         int count = waits[1].fd >= 0 ? 2 : 1;
         int ready = poll(waits, nfds_t(count), -1);
         if (ready < 0) {
@@ -238,7 +275,7 @@ int KeyboardReadByte()
             }
             continue;  // the loop top sees the request
         }
-        ssize_t got = read(STDIN_FILENO, held, sizeof held);
+        ssize_t got = read(key_fd, held, sizeof held);
         if (got > 0) {
             held_next = 0;
             held_end = int(got);

@@ -1,11 +1,17 @@
 // platform/keyboard.h
 #pragma once
 
-// Keys arrive as bytes: from the terminal in raw mode when standard
-// input is one, else from standard input as it is, so the editor can
-// be scripted.
+// Keys arrive as bytes, from the terminal in raw mode: standard input
+// when it is a terminal, else the process's own terminal (/dev/tty).
 
-void KeyboardOpen();      // raw mode when standard input is a terminal
+// Chooses where keys come from; false when there is no terminal at all.
+bool KeyboardFindTerminal();
+int  KeyboardDescriptor();  // where keys are read from (standard input until chosen)
+// Test switch: keys come from standard input whatever it is, so a test
+// can type them through a pipe.  Off unless a test sets it.
+extern bool keys_from_standard_input;
+
+void KeyboardOpen();      // raw mode when the keyboard is a terminal
 void KeyboardRestore();   // reached from every way out, signals included
 bool KeyWaiting();        // never blocks
 int  KeyboardReadByte();  // -1 at the end of input or on hang-up
@@ -20,6 +26,9 @@ bool KeyboardWaitForKey(int milliseconds);
 // Bytes read from standard input so far (the idle report's figure).
 long KeyboardBytesRead();
 
+// Run by the key wait when a stop was asked for from outside, before
+// the process stops: the terminal is to be given back as the shell had it.
+extern void (*keyboard_stop_routine)();
 // Run by the key wait after the process was stopped from outside and
 // resumed: whatever the shell wrote is still on the screen.
 extern void (*keyboard_resume_routine)();
@@ -28,4 +37,4 @@ extern void (*keyboard_resume_routine)();
 // terminal is too small to be used: no key is read until the next
 // change of size makes the routine say true.
 extern bool (*keyboard_resize_routine)();
-void ResetKeyboardHooks();  // no resume or resize routine, no bytes held from an earlier input
+void ResetKeyboardHooks();  // no resume or resize routine, no bytes held from an earlier input, the test switch off

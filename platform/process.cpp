@@ -19,6 +19,7 @@
 namespace {
 
 volatile sig_atomic_t termination_requested = 0;
+volatile sig_atomic_t stop_requested = 0;
 volatile sig_atomic_t resumed_from_stop = 0;
 volatile sig_atomic_t resize_requested = 0;
 int termination_pipe[2] = {-1, -1};
@@ -61,27 +62,15 @@ void OnFatalSignal(int signal_number)
     raise(signal_number);
 }
 
-// A stop from outside (kill -TSTP): give the shell its terminal back,
-// stop, and take raw mode up again on the way back in.  The screen
-// is repainted by the key wait, which sees the resume flag: a handler
-// may not draw.
+// A stop from outside (kill -TSTP): only noted, and the key wait woken.
+// Giving the shell its terminal back takes the driver's reset sequence
+// as well as the modes, which a handler may not send; the key reader
+// stops the process once the terminal is reset (TakeStopRequest).
 void OnStop(int)
 {
     int saved_errno = errno;
-    KeyboardRestore();
-    std::signal(SIGTSTP, SIG_DFL);
-    sigset_t stop_set;
-    sigemptyset(&stop_set);
-    sigaddset(&stop_set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
-    raise(SIGTSTP);
-    // Resumed.
-    struct sigaction action = {};
-    action.sa_handler = OnStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTSTP, &action, nullptr);
-    KeyboardOpen();
-    resumed_from_stop = 1;
+    stop_requested = 1;
+    WakeKeyWait();
     errno = saved_errno;
 }
 
@@ -104,6 +93,7 @@ void RestoreAtExit()
 void PlatformExit(int status)
 {
     ConsoleFlush();
+    HoldKeyboardSignals();
     KeyboardRestore();
     std::exit(status);
 }
@@ -131,6 +121,18 @@ void InstallSignalHandlers(void (*fatal_cleanup)())
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// Blocked, not ignored: a signal held at the end goes with the process,
+// and one sent from outside until now has had its handler.
+void HoldKeyboardSignals()
+{
+    sigset_t keys;
+    sigemptyset(&keys);
+    sigaddset(&keys, SIGINT);
+    sigaddset(&keys, SIGQUIT);
+    sigaddset(&keys, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &keys, nullptr);
+}
+
 bool TerminationRequested()
 {
     return termination_requested != 0;
@@ -142,6 +144,19 @@ bool TakeResumeRequest()
         return false;
     resumed_from_stop = 0;
     return true;
+}
+
+bool TakeStopRequest()
+{
+    if (stop_requested == 0)
+        return false;
+    stop_requested = 0;
+    return true;
+}
+
+void NoteResumed()
+{
+    resumed_from_stop = 1;
 }
 
 bool TakeResizeRequest()

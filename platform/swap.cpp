@@ -23,16 +23,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 // Every block the 32-bit address can reach but the last, so that the
 // address just after the final text still fits in 32 bits.
 long swap_block_limit;
 long swap_writes_before_error = -1;
-
-void ResetSwapBlockLimit()
-{
-    swap_block_limit = (1L << 25) - 1;
-    swap_writes_before_error = -1;
-}
 
 namespace {
 
@@ -73,15 +69,8 @@ bool LockAndVerify(int fd, const char* name)
 bool FirstBlockWrites(int fd)
 {
     char block[512] = {};
-    size_t done = 0;
-    while (done < sizeof block) {
-        ssize_t n = pwrite(fd, block + done, sizeof block - done, off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
+    if (WriteEvery(fd, block, sizeof block, 0) < sizeof block)
+        return false;
     // Back to empty: the file only ever holds what the editor stored.
     return ftruncate(fd, 0) == 0;
 }
@@ -206,16 +195,7 @@ int       held_handle = -1;
 
 long WriteAt(int handle, long long position, const char* buffer, size_t count)
 {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = pwrite(handle, buffer + done, count - done, static_cast<off_t>(position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<long>(done);
+    return static_cast<long>(WriteEvery(handle, buffer, count, position));
 }
 
 long ReadAt(int handle, long long position, char* buffer, size_t count)
@@ -371,6 +351,17 @@ void ForgetHeld()
 }
 
 }  // namespace
+
+// The path and identity of a file still open are kept: the exit
+// removes that file by them, through the one routine registered for
+// the whole process.
+void ResetSwapState()
+{
+    swap_block_limit = (1L << 25) - 1;
+    swap_writes_before_error = -1;
+    ForgetHeld();
+    ForgetAhead();
+}
 
 int SwapFileOpen(const char* preferred_name, std::string* chosen_name)
 {

@@ -32,4 +32,7 @@ long SwapFileWrite(int handle, long long position, const char* buffer, size_t co
 // took it (-1: never); from then on every one fails.
 extern long swap_block_limit;
 extern long swap_writes_before_error;
-void        ResetSwapBlockLimit();  // both off
+
+// The whole limit, no write failing, no write held back and no window
+// read ahead.
+void ResetSwapState();

@@ -15,11 +15,10 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/keys.h"
-#include "core/scope.h"
 #include "core/terminal_keys.h"
-#include "edit/paste.h"
 #include "display/message.h"
 #include "edit/motion.h"
+#include "edit/paste.h"
 #include "extended/variables.h"
 #include "search/regex.h"
 #include "search/search_buffer.h"
@@ -27,6 +26,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/scope.h"
 
 char isearch_string[isearch_string_size];
 int  isearch_length;
@@ -115,7 +115,21 @@ struct ISearch {
             const ISearchState& state = states.back();
             FormatMessage("%s%sI-search: %s", state.failing ? "Failing " : "", state.direction < 0 ? "reverse-" : "",
                           isearch_string);
-            int key = key_source();
+            WholeKey whole = ReadWholeKey(key_source);
+            if (whole.kind == KeyPaste) {
+                AddPaste();
+                continue;
+            }
+            // A terminal's key ends the search as a control key does,
+            // and runs as the next command.
+            if (whole.kind == KeySequence) {
+                if (IsPasteEnd(whole.sequence))
+                    continue;
+                terminal_key = whole;
+                ending_key = key_terminal;
+                return EndWithKey;
+            }
+            int key = whole.byte;
             // The end of a command file ends the search as ESC does.
             if (key == -1)
                 return EndHere;
@@ -130,8 +144,6 @@ struct ISearch {
                     return EndHere;
                 break;
             case key_escape:
-                if (AfterEscape())
-                    break;
                 return EndHere;
             case Ctrl('S'):
                 Repeat(1);
@@ -143,12 +155,21 @@ struct ISearch {
                 MovePoint(start);
                 return EndAbort;
             case Ctrl('Q'):
-            case Ctrl('^'):
-                key = key_source();
-                if (key == -1)
+            case Ctrl('^'): {
+                whole = ReadWholeKey(key_source);
+                // A paste is no key to quote: refused, it is added at
+                // the next key read.  A terminal's key is refused whole.
+                if (whole.kind != KeyByte) {
+                    if (whole.kind == KeyPaste)
+                        HoldPaste();
+                    RequestBell();
+                    break;
+                }
+                if (whole.byte == -1)
                     return EndHere;
-                Add(key & key_mask);
+                Add(whole.byte & key_mask);
                 break;
+            }
             default:
                 if (key == key_tab || (key >= ' ' && key < key_delete)) {
                     Add(key);
@@ -189,19 +210,10 @@ struct ISearch {
         return where < length && Folded(line_buffer[where] & 0xff) == Folded(c);
     }
 
-    // On an ANSI terminal the ESC of a control sequence is not the ESC
-    // that ends the search.  A paste is added to the string as typed
-    // characters would be, its line breaks refused with the bell, and the
-    // search goes on; any other sequence ends the search there, as ESC
-    // does, and is dropped whole.  True when the search goes on.
-    bool AfterEscape()
+    // A paste is added to the string as typed characters would be, its
+    // line breaks refused with the bell, and the search goes on.
+    void AddPaste()
     {
-        if (!EscapeStartsSequence())
-            return false;
-        key_source();  // the "["
-        ControlSequence sequence = ReadControlSequence(key_source);
-        if (!IsPasteStart(sequence))
-            return false;
         PasteBegins();
         OnScopeEnd rest([] {
             if (pasting)
@@ -209,7 +221,6 @@ struct ISearch {
         });
         for (int byte = ReadPastedByte(); byte >= 0; byte = ReadPastedByte())
             Add(byte == '\r' ? '\n' : byte);
-        return true;
     }
 
     // False when the state left was the first: the search is over.

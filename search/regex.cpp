@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/definitions.h"
 #include "extended/variables.h"
+#include "text/abort.h"
 
 int             match_start;
 int             match_end;
@@ -139,13 +139,15 @@ void CompileClass(int delimiter)
     int members = 0;
     for (;;) {
         c = NextPatternChar();
-        if (c == '\\')
+        // A backslash makes the next character a member, ] included.
+        bool escaped = c == '\\';
+        if (escaped)
             c = NextPatternChar();
         if (c == '\n')
             Refuse("syntax?");
         if (c == delimiter || c == -1)
             Refuse("Missing ']'");
-        if (members > 0 && c == ']')
+        if (members > 0 && c == ']' && !escaped)
             break;
         Room(1);
         Emit(c);

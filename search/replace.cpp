@@ -11,12 +11,13 @@
 #include "core/commands.h"
 #include "core/keys.h"
 #include "core/prompt.h"
-#include "core/scope.h"
+#include "core/terminal_keys.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/window.h"
 #include "edit/insert.h"
 #include "edit/motion.h"
+#include "edit/paste.h"
 #include "extended/variables.h"
 #include "search/regex.h"
 #include "search/search_buffer.h"
@@ -24,26 +25,32 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/scope.h"
 
-unsigned char replacement_template[replacement_template_size];
+ReplacementTemplate replacement_template;
 
 void ResetReplaceState()
 {
-    std::memset(replacement_template, 0, sizeof replacement_template);
+    replacement_template = ReplacementTemplate{};
 }
 
 void ReadReplacement(const char* reply)
 {
+    ReplacementTemplate& t = replacement_template;
     int length = 0;
     for (const char* p = reply; *p != '\0' && length < replacement_template_size - 1; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
         // A backslash at the very end has nothing to mark: it stands for
         // itself.
-        if (c == '\\' && p[1] != '\0')
-            c = static_cast<unsigned char>(*++p) | template_marked;
-        replacement_template[length++] = c;
+        bool marked = *p == '\\' && p[1] != '\0';
+        if (marked)
+            ++p;
+        t.text[length] = static_cast<unsigned char>(*p);
+        t.marked[length] = marked;
+        length++;
     }
-    replacement_template[length] = '\0';
+    t.text[length] = '\0';
+    t.marked[length] = false;
+    t.length = length;
 }
 
 namespace {
@@ -94,19 +101,15 @@ int BuildReplacement()
 {
     Builder out;
     out.Append(match_text, match_start);
-    for (const unsigned char* t = replacement_template; *t != '\0'; ++t) {
-        int c = *t;
-        if (c == '&') {
+    const ReplacementTemplate& t = replacement_template;
+    for (int i = 0; i < t.length; ++i) {
+        int c = t.text[i];
+        if (!t.marked[i] && c == '&')
             out.Append(match_text + match_start, match_end - match_start);
-        } else if ((c & template_marked) != 0) {
-            int plain = c & ~template_marked;
-            if (plain >= '1' && plain < '1' + group_count && plain - '1' < max_groups)
-                AppendGroup(out, plain - '1');
-            else
-                out.AppendTemplateChar(char(plain));
-        } else {
+        else if (t.marked[i] && c >= '1' && c < '1' + group_count && c - '1' < max_groups)
+            AppendGroup(out, c - '1');
+        else
             out.AppendTemplateChar(char(c));
-        }
     }
     int new_end = out.length > 0 ? out.length : 1;
     out.Append(match_text + match_end, match_length - match_end);
@@ -164,18 +167,25 @@ struct HeldMark {
     HeldMark& operator=(const HeldMark&) = delete;
 };
 
-// What the loop matches with.  Commands run in a recursive edit compile
-// patterns of their own; the loop's is saved around one and put back.
-struct SavedPattern {
-    CompiledPattern pattern = compiled_pattern;
-    int             groups = group_count;
-    int             direction = search_direction;
+// What the loop reads.  Commands run in a recursive edit compile patterns
+// and read replacements of their own, and leave their pattern as the
+// default; the loop's are saved around one and put back.
+struct SavedQuery {
+    CompiledPattern     pattern = compiled_pattern;
+    int                 groups = group_count;
+    int                 direction = search_direction;
+    ReplacementTemplate replacement = replacement_template;
+    char                searched_for[search_string_size];
+
+    SavedQuery() { std::memcpy(searched_for, search_string, sizeof searched_for); }
 
     void PutBack() const
     {
         compiled_pattern = pattern;
         group_count = groups;
         search_direction = direction;
+        replacement_template = replacement;
+        std::memcpy(search_string, searched_for, sizeof search_string);
     }
 };
 
@@ -185,7 +195,20 @@ QueryAnswer Ask()
 {
     Message(query_prompt);
     for (;;) {
-        int key = key_source();
+        WholeKey whole = ReadWholeKey(key_source);
+        // A paste is no answer: it ends the query as RETURN does, and
+        // then goes into the text as a paste.
+        if (whole.kind == KeyPaste) {
+            HoldPaste();
+            return AnswerStop;
+        }
+        // A terminal's key is refused whole, as any key that is no answer.
+        if (whole.kind == KeySequence) {
+            RequestBell();
+            Message(query_help);
+            continue;
+        }
+        int key = whole.byte;
         // The end of a command file finishes, as RETURN would.
         if (key == -1)
             return AnswerStop;
@@ -226,22 +249,24 @@ QueryAnswer Ask()
 }
 
 // The point's line gets the replacement; marks on it keep to their text.
+// Returns where the replacement text ends.
 int ReplaceAtPoint(int start, int end)
 {
     Buffer* buffer = current_buffer;
     Line* line = buffer->point_line;
-    int new_end = BuildReplacement();
-    int inserted = new_end - start;
+    int point_end = BuildReplacement();
+    int length = int(std::strlen(line_buffer));
+    // The builder's end is never below 1; what followed the match tells
+    // where the replacement truly ends, and so how far later marks move.
+    int replaced_end = length - (match_length - end);
     if (end > start)
         AdjustMarksForDeletion(line, start, line, end);
-    if (inserted > 0)
-        AdjustMarksForInsertion(line, start, line, start + inserted);
+    if (replaced_end > start)
+        AdjustMarksForInsertion(line, start, line, replaced_end);
     SetModified(buffer);
     SetLineChanged(line);
-    // The end is at least 1 even on a line left empty.
-    int length = int(std::strlen(line_buffer));
-    buffer->point_index = new_end < length ? new_end : length;
-    return buffer->point_index;
+    buffer->point_index = point_end < length ? point_end : length;
+    return replaced_end;
 }
 
 // After a recursive edit the command goes on in the buffer it began in,
@@ -260,18 +285,40 @@ int ReplaceLoop(bool query)
     int index = buffer->point_index;
     int count = 0;
     long lines_walked = 0;
-    for (;;) {
-        if (!MatchLine(index, line, 1)) {
+    // Where a match was replaced by nothing: an empty match found there
+    // next would be the same place offered again.
+    Line* emptied_line = nullptr;
+    int emptied_at = -1;
+    // The loop goes on at index next of line, or on the next line when
+    // next is at or past its end; false when the buffer has ended.
+    auto go_on = [&](int next) {
+        if (next >= LineLength(line)) {
             if (line->next == nullptr)
-                break;
+                return false;
             line = line->next;
-            index = 0;
+            next = 0;
             if (++lines_walked % lines_between_checks == 0 && !query)
                 StopOnTypedAbort();
+        }
+        index = next;
+        return true;
+    };
+    for (;;) {
+        if (!MatchLine(index, line, 1)) {
+            if (!go_on(LineLength(line)))
+                break;
             continue;
         }
         int start = match_start;
         int end = match_end;
+        bool again = line == emptied_line && start == end && start == emptied_at;
+        emptied_line = nullptr;
+        if (again) {
+            // Passed by one character, as an empty match always is.
+            if (!go_on(start + 1))
+                break;
+            continue;
+        }
         MovePointTo(line, end);
         QueryAnswer answer = query ? Ask() : AnswerReplace;
         if (answer == AnswerStop)
@@ -280,7 +327,7 @@ int ReplaceLoop(bool query)
             HeldMark back(line, start);
             Message("Recursive edit ...");
             {
-                SavedPattern saved;
+                SavedQuery saved;
                 OnScopeEnd put_back([&saved] { saved.PutBack(); });
                 EnterRecursiveEdit();
             }
@@ -305,21 +352,18 @@ int ReplaceLoop(bool query)
         }
         // An empty match is passed by one character, or it would be
         // found again where the loop goes on.
-        if (end == start)
+        if (end == start) {
             next++;
+        } else if (answer != AnswerSkip && next == start) {
+            emptied_line = line;
+            emptied_at = start;
+        }
         if (answer == AnswerAll)
             query = false;
         if (answer == AnswerReplaceAndStop)
             break;
-        if (next >= LineLength(line)) {
-            if (line->next == nullptr)
-                break;
-            line = line->next;
-            next = 0;
-            if (++lines_walked % lines_between_checks == 0 && !query)
-                StopOnTypedAbort();
-        }
-        index = next;
+        if (!go_on(next))
+            break;
     }
     if (count == 0)
         AbortCommand("None found");

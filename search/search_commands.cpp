@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
@@ -15,6 +14,7 @@
 #include "extended/variables.h"
 #include "search/regex.h"
 #include "search/search_buffer.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/mark.h"
 

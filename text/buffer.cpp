@@ -12,17 +12,18 @@
 #include <utility>
 #include <vector>
 
-#include "core/command_loop.h"
+#include "core/definitions.h"
 #include "core/prompt.h"
-#include "core/scope.h"
-#include "display/format.h"
 #include "display/redisplay.h"
 #include "display/window.h"
 #include "edit/undo.h"
-#include "extended/variables.h"
 #include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/memory.h"
+#include "text/abort.h"
+#include "text/format.h"
+#include "text/scope.h"
+#include "text/settings.h"
 #include "text/swap_file.h"
 
 Buffer* buffer_list;

@@ -1,11 +1,12 @@
 // text/buffer.h
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "core/definitions.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/settings.h"
 
 struct Window;
 
@@ -55,10 +56,21 @@ struct Buffer {
     // for the rest of that file would be lost.
     bool    writes_crlf;
     std::vector<FileIdentity> not_read_whole;
+    // The file visited is there but may not be written: the text can be
+    // edited all the same and written elsewhere.
+    bool    read_only;
     // Every SetModified counts here, so the auto-save can tell a buffer
     // changed since its last copy and how much typing went on since.
     uint32_t changes;
     Buffer* next;
+    // The buffer's file as it was read or last written (files/file_io.cpp),
+    // so that a save over a file someone else has changed since asks
+    // first.  disk_name is the name it was taken under, empty when none
+    // was taken; disk_file is not known when nothing was there.
+    std::string  disk_name;
+    FileIdentity disk_file;
+    long long    disk_size;
+    long long    disk_time;  // modification time, nanoseconds
 };
 
 extern Buffer* buffer_list;

@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/prompt.h"
-#include "display/format.h"
 #include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"
 #include "edit/undo.h"
-#include "extended/variables.h"
 #include "files/emergency.h"
 #include "text/buffer.h"
+#include "text/format.h"
+#include "text/settings.h"
 
 namespace {
 

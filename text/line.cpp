@@ -10,9 +10,9 @@
 
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "display/message.h"
 #include "platform/memory.h"
+#include "text/abort.h"
 #include "text/buffer.h"
 #include "text/swap_file.h"
 

@@ -6,12 +6,12 @@
 // into it.
 #include "text/mark.h"
 
-#include "core/command_loop.h"
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "display/message.h"
-#include "edit/motion.h"
+#include "text/abort.h"
 #include "text/buffer.h"
+#include "text/position.h"
 
 namespace {
 

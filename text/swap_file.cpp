@@ -11,10 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/command_loop.h"
-#include "core/startup.h"
-#include "display/format.h"
 #include "platform/swap.h"
+#include "text/abort.h"
+#include "text/format.h"
 
 SwapAddress swap_next;
 int         swap_block_left;

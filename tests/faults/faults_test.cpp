@@ -476,6 +476,33 @@ TEST_F(Faults, HangUpWhereNothingCanBeWritten)
     }
 }
 
+// A file that may not be written says so when it is visited, in the
+// message and on the mode line; its text is edited all the same and
+// written elsewhere with C-X C-W, after which the buffer is an ordinary
+// one.  The H19 shows its screens as they always were.
+TEST_F(Faults, ReadOnlyFileIsShownSoAndWrittenElsewhere)
+{
+    SmallDisk disk;
+    MOUNT_OR_SKIP(disk, directory.path / "ro", "64k");
+    Put(disk.where / "fixed.txt", "text\n");
+    ASSERT_EQ(mount(nullptr, disk.where.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    const std::string name = "ro/fixed.txt";
+    for (const char* term : {"h19", "vt100"}) {
+        SCOPED_TRACE(term);
+        bool told = std::string(term) != "h19";
+        fs::remove(directory.path / "copy.txt");
+        Start(directory.path, {name}, {}, term);
+        EXPECT_EQ(MessageLine(), "\"" + name + "\" 1 lines 5 characters" + (told ? " (read-only)" : ""));
+        EXPECT_EQ(Row(23), "    MIRL (SM)   Buffer: fixed.txt   \"" + name + "\"" + (told ? " (read-only)" : ""));
+        Type("X\x18\x17" "copy.txt\r");
+        EXPECT_EQ(Get(directory.path / "copy.txt"), "Xtext\n");
+        EXPECT_EQ(Row(23), "    MIRL (SM)   Buffer: fixed.txt   \"copy.txt\"");
+        TypeLast("\x18\x03");
+        Leave(0);
+    }
+    EXPECT_EQ(Get(disk.where / "fixed.txt"), "text\n");
+}
+
 // Nowhere takes the copy: after the terminal's reset, standard error
 // names the buffer as lost.
 TEST_F(Faults, BufferSavedNowhereIsNamedLost)
@@ -579,3 +606,26 @@ TEST_F(Faults, SaveWhenTheSwapFileTakesNothingMore)
 }
 
 }  // namespace
+
+// C-\ is a key, not a quit signal, for as long as the editor runs: keys
+// typed right behind C-X C-C, still coming while it leaves, end nothing
+// but the editor's own exit.  The window is short, so the exit is taken
+// many times, with C-\ arriving all through each.
+TEST_F(Faults, KeysTypedBehindTheExitAreNoSignal)
+{
+    const fs::path& d = directory.path;
+    for (int run = 0; run < 20; run++) {
+        Start(d, {});
+        TypeLast("\x18\x03");  // C-X C-C, nothing modified
+        while (!WaitForExit(editor, Clock::now() + std::chrono::microseconds(50))) {
+            const char quit = '\x1c';
+            if (editor.master >= 0 && write(editor.master, &quit, 1) < 0)
+                break;
+        }
+        ASSERT_TRUE(WaitForExit(editor, Clock::now() + patience));
+        ASSERT_EQ(ExitStatus(editor), 0) << "run " << run << ": " << DescribeStatus(editor);
+        EXPECT_FALSE(fs::exists(d / "mirlswap"));
+        KillEditor(editor);
+        editor = EditorProcess{};
+    }
+}

@@ -50,14 +50,26 @@ bool IsDigit(char c)
 // Reads a unit as the command loop would and says what is wrong with it
 // for the run: a prefix or a count left open at its end (which would
 // take a key of the next unit), C-X C-C, or a count
-// ending in C-Q; a paste with no end, or a named command that ends or
-// stops the editor.
+// ending in C-Q, or a named command that ends or stops the editor.
 std::string Trouble(const std::string& keys)
 {
+    const std::string paste_start = "\x1b[200~";
     size_t i = 0;
     while (i < keys.size()) {
         char c = keys[i];
         bool last = i + 1 == keys.size();
+        if (keys.compare(i, paste_start.size(), paste_start) == 0) {
+            // A paste: its bytes are text, up to its end or the end of the
+            // unit (a paste whose end never comes ends at the pause).
+            size_t end = keys.find("\x1b[201~", i + paste_start.size());
+            i = end == std::string::npos ? keys.size() : end + 6;
+            continue;
+        }
+        // A paste where one key is read ends that command and goes in.
+        if (!last && keys.compare(i + 1, paste_start.size(), paste_start) == 0) {
+            i++;
+            continue;
+        }
         if (c == '\x11' || c == '\x1e' || c == '\x18') {
             if (last)
                 return "ends in a key that reads one more";
@@ -68,14 +80,6 @@ std::string Trouble(const std::string& keys)
             if (last)
                 return "ends in a prefix";
             char next = keys[i + 1];
-            if (next == '[' && keys.compare(i, 6, "\x1b[200~") == 0) {
-                // A paste: its bytes are text, up to its end.
-                size_t end = keys.find("\x1b[201~", i + 6);
-                if (end == std::string::npos)
-                    return "a paste with no end";
-                i = end + 6;
-                continue;
-            }
             if (next == 'x' || next == 'X') {
                 // A name, up to what ends or completes it: never one that
                 // chooses a command that ends or stops the editor.
@@ -288,7 +292,7 @@ TEST(ReferenceMatcher, ReplacesAsTheLoopDoes)
     EXPECT_EQ(r.message, "2 substitutions");
     r = ReferenceReplaceAll({"foo"}, 0, 0, "foo", "foo", false, false, true);  // no loop
     EXPECT_EQ(r.message, "1 substitution");
-    r = ReferenceReplaceAll({"abcabc"}, 0, 0, "abc", "", false, false, false);
+    r = ReferenceReplaceAll({"abcabc"}, 0, 0, "abc", "", false, false, false);  // the match that moved to 0 too
     EXPECT_EQ(r.lines[0], "");
     r = ReferenceReplaceAll({"zzz"}, 0, 0, "q", "y", false, false, true);
     EXPECT_EQ(r.message, "None found");

@@ -237,7 +237,7 @@ const std::vector<std::string> command_names = {
     "execute-keyboard-macro", "execute-macro", "exit-mirl", "find-file", "find-file-in-other-window",
     "find-tag", "first-non-blank", "forward-char", "forward-paren", "forward-word", "four-times", "goto-line",
     "grow-window", "i-search-forward", "i-search-reverse", "insert-file", "init-bindings",
-    "justify-paragraph", "kill-buffer", "kill-to-end-of-line", "list-buffers", "make-buffer-unmodified",
+    "justify-paragraph", "kill-buffer", "kill-to-end-of-line", "list-buffers", "list-keys", "make-buffer-unmodified",
     "name-keyboard-macro", "newline", "newline-and-backup", "newline-and-indent", "next-line", "next-page",
     "next-window", "number-lines-in-window", "replace-char", "page-next-window", "paren-flash", "brace-magic",
     "pause-mirl", "pop-mark", "previous-line", "previous-page", "previous-window", "print",
@@ -438,8 +438,7 @@ std::string NamedCommandAnswers(Random& random, const std::string& name)
         std::string variable;
         do
             variable = OneOf(random, variable_names);
-        while ((variable == "internal-tabstop" && !making.reach.tabstop) ||
-               (variable == "use-temporary-buffers" && making.undo_all));
+        while (variable == "use-temporary-buffers" && making.undo_all);
         return TypedName(random, variable_names, variable) + VariableValue(random) + ret;
     }
     if (name == "print")
@@ -547,7 +546,8 @@ std::string NamedCommand(Random& random)
 // A bracketed paste, as a terminal sends one: random text, bytes from
 // 128 up, control bytes, a line far longer than a line may be, several
 // lines.  Never "/", so no pasted name leaves the directory; never the
-// end marker inside.
+// end marker inside (no ESC), nor C-X: were a paste ever taken as keys,
+// it could not leave the editor.
 std::string PasteBody(Random& random)
 {
     std::string body;
@@ -564,7 +564,7 @@ std::string PasteBody(Random& random)
             c = char(random.Pick(128, 255));
         else
             c = char(random.Pick(0, 31));
-        if (c == '/' || c == esc)
+        if (c == '/' || c == esc || c == ctrl_x)
             c = 'p';
         body += c;
     }
@@ -576,8 +576,8 @@ const char* const paste_end = "\x1b[201~";
 
 std::string Paste(Random& random)
 {
-    if (making.reach.open_paste && random.Chance(5))
-        return paste_start + PasteBody(random);
+    if (random.Chance(5))
+        return paste_start + PasteBody(random);  // its end never comes
     return paste_start + PasteBody(random) + paste_end;
 }
 
@@ -649,6 +649,10 @@ std::string Prefix2Command(Random& random)
         };
         if (kind < 10)
             return keys + OneOf(random, prefix2_unbound);
+        // Saving the buffer to its own file, when asked: undoing past a
+        // save must give back the text as read too.
+        if (kind < 14 && making.reach.undo_past_save)
+            return keys + Ctrl('S') + Answer(random, "new.txt");
         return keys + OneOf(random, keys_of_one_buffer);
     }
     if (kind < 35) {
@@ -669,6 +673,32 @@ std::string Prefix2Command(Random& random)
     if (key == 'T' && random.Chance(80))
         keys += Answer(random, OneOf(random, tag_names));
     return keys;
+}
+
+// A paste, on an ANSI terminal, right after a key that reads one key (a
+// prefix, C-Q, describe-key, a count, a question of query-replace or an
+// incremental search's C-Q) or with nothing before it: it must never run
+// as keys.  Its text may hold line breaks and control keys, but never
+// C-X (so no C-X C-C), ESC or "/": on the H19 a paste is typed keys.
+std::string PasteAfterAKeyReader(Random& random)
+{
+    static const std::vector<std::string> readers = {
+        "", std::string(1, esc), std::string(1, Ctrl('U')), std::string(1, ctrl_x),
+        std::string(1, Ctrl('Q')), std::string(1, Ctrl('^')), std::string{ctrl_x, Ctrl('D')},
+        std::string{esc, '5'}, std::string{ctrl_x, 'S', Ctrl('Q')},
+    };
+    std::string keys;
+    if (random.Chance(15))
+        keys = std::string{esc, 'Q'} + Word(random) + ret + Word(random) + ret;
+    else
+        keys = OneOf(random, readers);
+    keys += "\033[200~";
+    for (int i = random.Pick(1, 4); i > 0; i--) {
+        keys += Word(random);
+        if (random.Chance(30))
+            keys += OneOf(random, std::string{ret, lfd, Ctrl('E'), Ctrl('K'), Ctrl('G')});
+    }
+    return keys + "\033[201~";
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -714,7 +744,7 @@ std::string Command(Random& random, bool counted)
             return NamedCommand(random);
         if (extra < 12 && making.ansi)
             return Paste(random);
-        if (extra < 13 && making.ansi && making.reach.paste_after_key)
+        if (extra < 13 && making.ansi)
             return PasteAfterKey(random);
         if (extra < 14 && (!making.undo_all || making.reach.recursive_undo))
             return RecursiveEdit(random);
@@ -737,8 +767,10 @@ std::string Command(Random& random, bool counted)
         return CountedCommand(random);
     if (kind < 94 && !counted)
         return std::string(1, random.Chance(50) ? Ctrl('Q') : Ctrl('^')) + QuotedKey(random);
-    if (kind < 98)
+    if (kind < 96)
         return StrayAnswer(random);
+    if (kind < 98 && !counted)
+        return PasteAfterAKeyReader(random);
     return std::string(1, ctrl_g);
 }
 
@@ -864,14 +896,8 @@ struct ReachItem {
 };
 
 const ReachItem reach_items[] = {
-    {"paste-after-key", &Reach::paste_after_key},
-    {"open-paste", &Reach::open_paste},
-    {"tabstop", &Reach::tabstop},
     {"recursive-undo", &Reach::recursive_undo},
-    {"signal-keys-at-exit", &Reach::signal_keys_at_exit},
-    {"long-macro-names", &Reach::long_macro_names},
-    {"class-escape", &Reach::class_escape},
-    {"empty-at-line-start", &Reach::empty_at_line_start},
+    {"undo-past-save", &Reach::undo_past_save},
 };
 
 }  // namespace
@@ -959,14 +985,14 @@ Sequence MakeSequence(uint64_t seed, long index, const Reach& reach)
         s.units.push_back({UnitCheck, ""});
     if (random.Chance(25)) {
         // Keys typed ahead behind C-X C-C, which the leaving editor must
-        // neither run nor be stopped by; the keys a terminal turns into
-        // signals once its own modes are back only when asked.
+        // neither run nor be stopped by, those a terminal turns into
+        // signals among them.
         const std::string signal_keys = {Ctrl('\\'), Ctrl('C'), Ctrl('Z'), Ctrl('S'), Ctrl('Q')};
         for (int n = random.Pick(1, 20); n > 0; n--) {
-            char key = random.Chance(50) ? OneOf(random, main_keys) : OneOf(random, text_characters);
-            if (signal_keys.find(key) != std::string::npos && !reach.signal_keys_at_exit)
-                key = 'k';
-            s.exit_typeahead += key;
+            int kind = random.Pick(0, 9);
+            s.exit_typeahead += kind < 2   ? OneOf(random, signal_keys)
+                                : kind < 6 ? OneOf(random, main_keys)
+                                           : OneOf(random, text_characters);
         }
     }
     return s;
@@ -1031,7 +1057,7 @@ std::string Mutate(Random& random, std::string text)
 // What no file from outside may hold here, for the run's sake (see the
 // top): a "/" (a name that leaves the directory), a way to C-X C-C
 // (C-C, or a byte that masks to it), the names that end or stop the
-// editor, and unless asked a paste start.
+// editor.
 std::string MadeSafe(std::string text, bool keys)
 {
     for (char& c : text) {
@@ -1045,9 +1071,6 @@ std::string MadeSafe(std::string text, bool keys)
         for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
             text[at + 1] = 'q';
     }
-    if (!making.reach.open_paste)
-        for (size_t at = text.find("[200~"); at != std::string::npos; at = text.find("[200~", at + 1))
-            text[at + 1] = '3';
     return text;
 }
 
@@ -1064,10 +1087,8 @@ std::string MacroFileFromOutside(Random& random)
         PutLittleEndian(file, 3);
         file += std::string("m9\0", 3) + body;
     } else if (kind < 30) {
-        // A name of its own length, at and past the name reader's room
-        // only when asked.
-        int most = making.reach.long_macro_names ? 2000 : 100;
-        size_t length = size_t(random.Pick(0, most));
+        // A name of its own length, at and past the name reader's room.
+        size_t length = size_t(random.Chance(50) ? random.Pick(0, 140) : random.Pick(0, 2000));
         std::string name(length, 'n');
         PutLittleEndian(file, 2);
         PutLittleEndian(file, random.Chance(80) ? length + 1 : length);

@@ -12,15 +12,8 @@
 // stay clean; `--reach NAME,...` (or "all") turns them on, one by one as
 // the mends land.
 struct Reach {
-    bool paste_after_key = false;    // a paste where one key is read: after ESC, C-X, C-Q, describe-key,
-                                     // bind-to-key, a query-replace question
-    bool open_paste = false;         // a paste start with no end
-    bool tabstop = false;            // set internal-tabstop (rows with tabs keep their old look)
-    bool recursive_undo = false;     // recursive edits inside the undo-everything sequences
-    bool signal_keys_at_exit = false;// C-\, C-C, C-Z typed right behind C-X C-C
-    bool long_macro_names = false;   // macro files whose names pass the name reader's room
-    bool class_escape = false;       // a backslash-escaped ] inside a class
-    bool empty_at_line_start = false;// an empty replacement of a match at a line's start
+    bool recursive_undo = false;  // recursive edits with changes inside, in the undo-everything sequences
+    bool undo_past_save = false;  // C-X C-S in the undo-everything sequences
 };
 
 // Turns on the named items ("all" for every one); false and the unknown

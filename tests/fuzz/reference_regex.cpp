@@ -418,16 +418,37 @@ ReferenceReplace ReferenceReplaceAll(const std::vector<std::string>& lines, int 
         Code code = compiler.Compile();
         Matcher m{code, fold_case, "", {}, {}, 0, 0, 0};
         int n = int(r.lines.size());
+        // Where a match was replaced by nothing: an empty match found
+        // there next would be the same place offered again.
+        int emptied_at = -1;
+        // On at index next of the line, or at the next line when next is
+        // at or past the end; false at the end of the buffer.
+        auto go_on = [&](int next) {
+            if (next >= int(r.lines[size_t(line)].size())) {
+                if (line + 1 >= n)
+                    return false;
+                line++;
+                next = 0;
+                emptied_at = -1;
+            }
+            index = next;
+            return true;
+        };
         for (;;) {
             std::string& text = r.lines[size_t(line)];
             if (!m.Line(text, index, 1)) {
-                if (line + 1 >= n)
+                if (!go_on(int(text.size())))
                     break;
-                line++;
-                index = 0;
                 continue;
             }
             int start = m.match_start, end = m.match_end;
+            bool again = start == end && start == emptied_at;
+            emptied_at = -1;
+            if (again) {
+                if (!go_on(start + 1))
+                    break;
+                continue;
+            }
             if (start == end)
                 r.empty_match = true;
             // Algorithm 4: the line rebuilt around the template.
@@ -455,15 +476,14 @@ ReferenceReplace ReferenceReplaceAll(const std::vector<std::string>& lines, int 
             r.count++;
             if (at_least_one && next < 1)
                 next = 1;
+            // An empty match is passed by one character, or it would be
+            // found again where the loop goes on.
             if (end == start)
                 next++;
-            if (next >= int(text.size())) {
-                if (line + 1 >= n)
-                    break;
-                line++;
-                next = 0;
-            }
-            index = next;
+            else if (next == start)
+                emptied_at = start;
+            if (!go_on(next))
+                break;
         }
         if (r.count == 0)
             r.message = "None found";

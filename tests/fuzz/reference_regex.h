@@ -34,9 +34,11 @@ ReferenceResult ReferenceSearch(const std::vector<std::string>& lines, int line,
                                 const std::string& pattern, bool magic, bool fold_case);
 
 // replace-search from (line, index): every match replaced by the reply,
-// as the replace loop does.  `at_least_one`: after a replacement the
-// search goes on from its end but never below index 1 (the rule the
-// language states); otherwise from its end exactly.
+// as the replace loop does: after a replacement the search goes on from
+// its end, an empty match is passed by one character, and an empty
+// match where a match was just replaced by nothing is passed over.
+// `at_least_one` puts the rule the language states on top: never below
+// index 1 after a replacement.
 ReferenceReplace ReferenceReplaceAll(const std::vector<std::string>& lines, int line, int index,
                                      const std::string& pattern, const std::string& reply, bool magic,
                                      bool fold_case, bool at_least_one);

@@ -72,7 +72,7 @@ std::string Atom(Random& random, int depth)
             if (kind < 2)
                 c += OneOf(random, "ab") + "-" + OneOf(random, "bcx");
             else if (kind < 3)
-                c += "\\" + OneOf(random, reach.class_escape ? "]\\-a^" : "\\-a^");
+                c += "\\" + OneOf(random, "]\\-a^");
             else
                 c += OneOf(random, "abcAx -^.");
         }
@@ -222,7 +222,7 @@ protected:
         int line = random.Pick(0, int(lines.size()) - 1);
         int index = random.Pick(0, int(lines[size_t(line)].size()));
         ReferenceReplace want =
-            ReferenceReplaceAll(lines, line, index, pattern, reply, magic, fold, !reach.empty_at_line_start);
+            ReferenceReplaceAll(lines, line, index, pattern, reply, magic, fold, false);
         if (want.gave_up) {
             tally.undecided++;
             return;

@@ -9,6 +9,8 @@
 //
 //   mirl_files_round_trip --mirl PROGRAM [DIRECTORY...]
 #include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,20 +70,23 @@ const char* Unfit(const std::string& bytes)
     return "";
 }
 
-// Runs the editor in directory on file, typing keys; its exit status.
+// Runs the editor in directory on file, typing keys on a terminal of
+// its own (the editor reads keys only from a terminal); its exit status.
 int RunEditor(const std::string& program, const fs::path& directory, const std::string& file,
               const std::string& keys)
 {
-    int input[2];
-    if (pipe(input) != 0)
-        return -1;
-    pid_t pid = fork();
+    // Raw from the start: keys typed before the editor sets its own
+    // modes must reach it as they are, a RETURN not turned into a line feed.
+    termios raw = {};
+    cfmakeraw(&raw);
+    winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, &raw, &size);
     if (pid < 0)
         return -1;
     if (pid == 0) {
-        dup2(input[0], 0);
-        close(input[0]);
-        close(input[1]);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
@@ -90,17 +95,18 @@ int RunEditor(const std::string& program, const fs::path& directory, const std::
         execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(input[0]);
     size_t done = 0;
     while (done < keys.size()) {
-        ssize_t put = write(input[1], keys.data() + done, keys.size() - done);
+        ssize_t put = write(master, keys.data() + done, keys.size() - done);
         if (put <= 0)
             break;
         done += size_t(put);
     }
-    close(input[1]);
+    // The keys end by leaving; closing the terminal before the editor has
+    // read them would throw away those still waiting.
     int status = 0;
     waitpid(pid, &status, 0);
+    close(master);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -13,6 +13,7 @@
 #include "core/startup.h"
 #include "display/screen.h"
 #include "display/terminal.h"
+#include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "text/swap_file.h"
 #include "temporary_directory.h"
@@ -77,6 +78,7 @@ TEST_F(ExitDeathTest, AnAnsiTerminalIsToldWhereTheWorkWentAfterItsReset)
                 std::abort();
             close(keys[1]);
             dup2(keys[0], STDIN_FILENO);  // one key, then the keyboard ends
+            keys_from_standard_input = true;
             StartWith("a\033b.txt");
         },
         ::testing::ExitedWithCode(255),
@@ -130,6 +132,7 @@ TEST_F(ExitDeathTest, AnErrorBeforeTheLoopIsAPreError)
         {
             EnterChild();
             allocation_failure_countdown = 0;  // the first allocation fails
+            keys_from_standard_input = true;
             StartWith(nullptr);
         },
         // Last of all, after the terminal's reset, so a terminal that

@@ -1,7 +1,6 @@
 // tests/unit/core_prompt_test.cpp
 // The prompt-line reader driven by scripted keys.  The reader takes
-// them from the test's key source; ReadKey, which reads the digits after
-// the first of an ESC count, finds its keys in the typeahead.
+// them from the test's key source.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,10 +11,10 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/prompt.h"
-#include "core/scope.h"
 #include "core/startup.h"
 #include "display/message.h"
 #include "extended/macros.h"
+#include "text/scope.h"
 
 namespace {
 
@@ -133,38 +132,50 @@ TEST_F(PromptTest, EditingKeys)
 
 struct CountCase {
     const char*      what;
-    std::vector<int> keys;       // through the reader: up to the first digit, then from the key on
-    std::vector<int> following;  // through ReadKey: the other digits and the key
+    std::vector<int> keys;
     std::string      expected;
 };
 
-// The digits after the first of an ESC count, and the key that ends
-// them, come through ReadKey, which reads the typeahead.
+// Every key of an ESC count, its digits and the key that ends them,
+// comes through the answer's own reader: the typeahead, which ReadKey
+// would read, is never touched.
 TEST_F(PromptTest, EscCounts)
 {
     const std::vector<CountCase> cases = {
-        {"ESC 3 DEL deletes three", Keys({Text("abcdef"), {ESC, '3', RET}}), {DEL}, "abc"},
-        {"ESC 0 x inserts nothing", Keys({Text("ab"), {ESC, '0', RET}}), {'x'}, "ab"},
-        {"ESC 1 2 z gives twelve", Keys({{ESC, '1', RET}}), {'2', 'z'}, std::string(12, 'z')},
-        {"an ESC count goes on into C-U", Keys({{ESC, '2', 'y', RET}}), {C('U')}, "yyyyyyyy"},
-        {"an ESC count before ESC f", Keys({Text("a b c d"), {C('A'), ESC, '2', 'f', 'X', RET}}), {ESC},
+        {"ESC 3 DEL deletes three", Keys({Text("abcdef"), {ESC, '3', DEL, RET}}), "abc"},
+        {"ESC 0 x inserts nothing", Keys({Text("ab"), {ESC, '0', 'x', RET}}), "ab"},
+        {"ESC 1 2 z gives twelve", Keys({{ESC, '1', '2', 'z', RET}}), std::string(12, 'z')},
+        {"an ESC count goes on into C-U", Keys({{ESC, '2', C('U'), 'y', RET}}), "yyyyyyyy"},
+        {"an ESC count before ESC f", Keys({Text("a b c d"), {C('A'), ESC, '2', ESC, 'f', 'X', RET}}),
          "a bX c d"},
         // A count past the 16-bit range stays the largest count, never
         // wraps round to a negative one that would do nothing.
-        {"a huge count still moves", Keys({Text("ab"), {C('A'), ESC, '9', 'X', RET}}),
-         {'9', '9', '9', '9', '9', C('F')}, "abX"},
-        {"a huge count still fills the answer", Keys({{ESC, '4'}}), {'0', '0', '0', '0', 'x'},
-         "abort: line too long"},
+        {"a huge count still moves", Keys({Text("ab"), {C('A'), ESC, '9', '9', '9', '9', '9', '9', C('F'), 'X', RET}}),
+         "abX"},
+        {"a huge count still fills the answer", Keys({{ESC, '4', '0', '0', '0', '0', 'x'}}), "abort: line too long"},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.what);
-        for (size_t i = 0; i < c.following.size(); ++i)
-            typeahead[i] = static_cast<unsigned char>(c.following[i]);
         typeahead_next = 0;
-        typeahead_count = int(c.following.size());
+        typeahead_count = 0;
         EXPECT_EQ(Ask(c.keys), c.expected);
         EXPECT_EQ(typeahead_count, 0);
     }
+}
+
+// A key waiting in the typeahead is the next command's, not the count's:
+// the count's digits and its key come from the answer's reader alone, so
+// a question named at the keyboard while a macro replays or records
+// neither takes them from the macro nor records them into it.
+TEST_F(PromptTest, EscCountDigitsComeFromTheAnswersReader)
+{
+    typeahead[0] = '7';
+    typeahead[1] = 'q';
+    typeahead_next = 0;
+    typeahead_count = 2;
+    EXPECT_EQ(Ask(Keys({{ESC, '2', '1', 'z', RET}})), std::string(21, 'z'));
+    EXPECT_EQ(typeahead_count, 2);
+    typeahead_count = 0;
 }
 
 TEST_F(PromptTest, DefaultAndItsCopy)

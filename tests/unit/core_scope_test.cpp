@@ -7,7 +7,7 @@
 #include <functional>
 #include <new>
 
-#include "core/scope.h"
+#include "text/scope.h"
 
 namespace {
 

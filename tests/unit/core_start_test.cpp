@@ -103,7 +103,7 @@ TEST_F(StartTest, TheResetListPutsEverySubsystemBackToItsStart)
     EXPECT_TRUE(current_buffer->not_read_whole.empty());
     EXPECT_EQ(BoundName('q'), "self-insert");
     EXPECT_EQ(BoundName(Ctrl('Y')), "yank");
-    EXPECT_EQ(command_count, 119);
+    EXPECT_EQ(command_count, 120);
     EXPECT_EQ(macro_count, 1);
     EXPECT_EQ(CountWindows(), 1);
     EXPECT_EQ(current_window->height, 24);

@@ -38,7 +38,7 @@ const char* const command_names[] = {
     "execute-macro", "exit-mirl", "find-file", "find-file-in-other-window", "find-tag",
     "first-non-blank", "forward-char", "forward-paren", "forward-word", "four-times", "goto-line",
     "grow-window", "i-search-forward", "i-search-reverse", "insert-file", "init-bindings",
-    "justify-paragraph", "kill-buffer", "kill-to-end-of-line", "list-buffers",
+    "justify-paragraph", "kill-buffer", "kill-to-end-of-line", "list-buffers", "list-keys",
     "make-buffer-unmodified", "name-keyboard-macro", "newline", "newline-and-backup",
     "newline-and-indent", "next-line", "next-page", "next-window", "number-lines-in-window",
     "replace-char", "page-next-window", "paren-flash", "brace-magic", "pause-mirl", "pop-mark",
@@ -55,16 +55,16 @@ const char* const command_names[] = {
 TEST(CommandTable, HoldsTheCommandsInListingOrder)
 {
     BuildTables();
-    ASSERT_EQ(std::size(command_names), 118u);
-    ASSERT_EQ(command_count, 119);  // the end entry counts
+    ASSERT_EQ(std::size(command_names), 119u);
+    ASSERT_EQ(command_count, 120);  // the end entry counts
     for (size_t i = 0; i < std::size(command_names); i++) {
         ASSERT_NE(command_table[i].name, nullptr) << i;
         EXPECT_STREQ(command_table[i].name, command_names[i]) << i;
         EXPECT_EQ(command_table[i].kind, KindCommand) << i;
         EXPECT_NE(command_table[i].routine, nullptr) << i;
     }
-    EXPECT_EQ(command_table[118].name, nullptr);
-    EXPECT_EQ(command_table[118].routine, nullptr);
+    EXPECT_EQ(command_table[119].name, nullptr);
+    EXPECT_EQ(command_table[119].routine, nullptr);
 }
 
 TEST(CommandTable, FindsTheCommandOfARoutine)

@@ -4,10 +4,10 @@
 // next-line and previous-line, which look for the index at a column.
 #include "tests/unit/edit_fixture.h"
 
-#include "core/scope.h"
 #include "display/columns.h"
 #include "display/redisplay.h"
 #include "extended/variables.h"
+#include "text/scope.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The editor's formatter: the conversions its formats use, and cutting.
-#include "display/format.h"
+#include "text/format.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 // named commands.
 #include "tests/unit/edit_fixture.h"
 
-#include "core/scope.h"
 #include "extended/macros.h"
 #include "extended/variables.h"
 #include "platform/memory.h"
+#include "text/scope.h"
 
 namespace {
 

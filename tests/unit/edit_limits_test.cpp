@@ -5,9 +5,9 @@
 // ring exactly as they were, so no character is ever lost.
 #include "tests/unit/edit_fixture.h"
 
-#include "core/scope.h"
 #include "platform/memory.h"
 #include "platform/swap.h"
+#include "text/scope.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "edit/brackets.h"
 #include "edit/fill.h"
 #include "edit/words.h"
-#include "core/scope.h"
-#include "platform/memory.h"
 #include "extended/variables.h"
+#include "platform/memory.h"
+#include "text/scope.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "core/commands.h"
 #include "core/definitions.h"
 #include "core/keys.h"
-#include "core/scope.h"
 #include "extended/name_reader.h"
 #include "extended/variables.h"
 #include "tests/unit/core_test_keys.h"
+#include "text/scope.h"
 
 namespace {
 

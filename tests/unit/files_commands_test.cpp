@@ -4,12 +4,15 @@
 // failure exit's "_" files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
-#include "core/scope.h"
 #include "core/startup.h"
-#include "platform/swap.h"
 #include "files_fixture.h"
+#include "platform/swap.h"
+#include "text/scope.h"
 
 namespace {
 
@@ -55,6 +58,17 @@ protected:
         SetPoint(1, 1);
         PushMarkAtPoint();
         SetPoint(3, 2);
+    }
+
+    // The only buffer, visiting file_name with these bytes read into it.
+    void VisitOwnFile(const std::string& bytes)
+    {
+        Put(file_name, bytes);
+        SetBufferFileName(&buffer, nullptr);  // a Load forgets it
+        Load({""});
+        buffer_list = &buffer;
+        SetBufferFileName(&buffer, file_name.c_str());
+        ReadFileAtPoint(buffer.file_name);
     }
 };
 
@@ -350,3 +364,107 @@ TEST_F(FileCommandTest, ReadFileReplacesTheText)
 }
 
 }  // namespace
+
+namespace {
+
+// What someone else does to the file between the read and the save.
+struct DiskChange {
+    const char* what;
+    void (*change)(const std::string& name);
+    bool asks;
+};
+
+void Unchanged(const std::string&) {}
+void AppendedInPlace(const std::string& name)
+{
+    std::ofstream(name, std::ios::binary | std::ios::app) << "two\n";
+}
+void ReplacedBySameSizeFile(const std::string& name)
+{
+    std::ofstream(name + ".new", std::ios::binary) << "ONE\n";
+    std::filesystem::rename(name + ".new", name);
+}
+void OnlyTimeChanged(const std::string& name)
+{
+    std::filesystem::last_write_time(name, std::filesystem::last_write_time(name) - std::chrono::hours(1));
+}
+void Removed(const std::string& name)
+{
+    std::filesystem::remove(name);
+}
+
+const DiskChange disk_changes[] = {
+    {"unchanged", Unchanged, false},
+    {"appended to in place", AppendedInPlace, true},
+    {"replaced by another file of the same size", ReplacedBySameSizeFile, true},
+    {"given another time", OnlyTimeChanged, true},
+    {"removed: written as new", Removed, false},
+};
+
+}  // namespace
+
+// Each save of the whole buffer asks before it replaces a file changed
+// since it was read; n leaves file and buffer as they are.
+TEST_F(FileCommandTest, SaveOverAFileChangedOnDiskAsksFirst)
+{
+    const char* question = "\"file.txt\" changed on disk since it was read; replace it? ";
+    struct Save {
+        const char*    name;
+        CommandRoutine command;
+        const char*    keys;  // before the answer to the question
+    };
+    const Save saves[] = {
+        {"write-current-file", WriteCurrentFile, ""},
+        {"write-modified-files", WriteModifiedFiles, ""},
+        {"write-named-file to its own name", WriteNamedFile, "\r"},
+    };
+    for (const Save& save : saves) {
+        for (const DiskChange& disk : disk_changes) {
+            SCOPED_TRACE(std::string(save.name) + ", file " + disk.what);
+            VisitOwnFile("one\n");
+            SetModified(&buffer);
+            disk.change(file_name);
+            std::string before = Get(file_name);
+            if (disk.asks) {
+                EXPECT_EQ(Answer(save.command, std::string(save.keys) + "n\r"), UnwindError);
+                EXPECT_EQ(std::string(message_text), std::string(question) + "n");
+                EXPECT_EQ(Get(file_name), before);
+                EXPECT_EQ(buffer.modified, 1);
+                // One question, even where the file is no longer the one
+                // the buffer named.
+                EXPECT_EQ(Answer(save.command, std::string(save.keys) + "y\r"), -1) << message_text;
+            } else {
+                EXPECT_EQ(Answer(save.command, save.keys), -1) << message_text;
+            }
+            EXPECT_EQ(Get(file_name), "one\n");
+            EXPECT_EQ(buffer.modified, 0);
+            // Written, the file is the buffer's again: no question.
+            SetModified(&buffer);
+            EXPECT_EQ(Answer(save.command, save.keys), -1) << message_text;
+        }
+    }
+}
+
+// A file that appeared where the buffer found none is someone else's.
+TEST_F(FileCommandTest, SaveOverAFileThatAppearedAsksFirst)
+{
+    Load({""});
+    SetBufferFileName(&buffer, file_name.c_str());
+    ReadFileAtPoint(buffer.file_name);  // "Couldn't open"
+    Type("mine");
+    Put(file_name, "theirs\n");
+    EXPECT_EQ(Answer(WriteCurrentFile, "n\r"), UnwindError);
+    EXPECT_EQ(Get(file_name), "theirs\n");
+    EXPECT_EQ(Answer(WriteCurrentFile, "y\r"), -1);
+    EXPECT_EQ(Get(file_name), "mine\n");
+}
+
+// Appending to the buffer's file loses nothing that someone else put there.
+TEST_F(FileCommandTest, AppendingToAChangedFileAsksNothing)
+{
+    VisitOwnFile("one\n");
+    SetModified(&buffer);
+    AppendedInPlace(file_name);
+    EXPECT_EQ(Answer(WriteNamedFile, "\r", true), -1) << message_text;
+    EXPECT_EQ(Get(file_name), "one\ntwo\none\n");
+}

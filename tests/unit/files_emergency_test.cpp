@@ -112,6 +112,34 @@ TEST_F(AutoSaveTest, InterruptedCopyLeavesTheOneBefore)
     EXPECT_EQ(Get("_test").substr(0, 3), "baa");
 }
 
+// The first check comes before the copy starts; the next, inside it,
+// aborts as a line the swap file cannot give would.
+int interruption_checks;
+bool AbortInsideTheCopy()
+{
+    if (interruption_checks++ == 0)
+        return false;
+    AbortWithReload("IO error");
+}
+
+// An abort on the way unwinds through the copy, which leaves nothing of
+// itself behind.
+TEST_F(AutoSaveTest, AbortedCopyLeavesTheOneBefore)
+{
+    std::vector<std::string> lines(3000, std::string(60, 'a'));
+    Load(lines);
+    SetModified(&buffer);
+    AutoSaveBuffers(nullptr);
+    std::string before = Get("_test");
+    SetPoint(1, 0);
+    Type("b");
+    interruption_checks = 0;
+    EXPECT_THROW(AutoSaveBuffers(AbortInsideTheCopy), CommandUnwind);
+    EXPECT_EQ(interruption_checks, 2);
+    EXPECT_TRUE(Get("_test") == before);
+    EXPECT_EQ(Leftovers(), 0);
+}
+
 // Only the file this run wrote is removed: one put in its place since
 // stays.
 TEST_F(AutoSaveTest, DiscardRemovesOnlyWhatThisRunWrote)

@@ -611,7 +611,10 @@ TEST_F(FileTest, FileNameModes)
         int16_t     c_mode;
     };
     const ModeCase cases[] = {
-        {"x.c", 1, 1}, {"X.C", 1, 1}, {".c", 1, 1}, {"x.cc", 1, 0}, {"ab", 1, 0}, {"c", 0, 0}, {nullptr, 0, 0},
+        {"x.c", 1, 1},    {"X.C", 1, 1},   {".c", 1, 1},    {"ab", 1, 0},   {"c", 0, 0},    {nullptr, 0, 0},
+        // The endings of C++ and of headers are C text too.
+        {"x.h", 1, 1},    {"x.cc", 1, 1},  {"x.cpp", 1, 1}, {"x.cxx", 1, 1}, {"x.hh", 1, 1}, {"x.hpp", 1, 1},
+        {"X.HPP", 1, 1},  {"x.Cpp", 1, 1}, {"x.ccc", 1, 0}, {"x.hx", 1, 0},  {"cpp", 1, 0},  {"x.cs", 1, 0},
     };
     Load({""});
     for (const ModeCase& c : cases) {

@@ -91,6 +91,12 @@ const Case cases[] = {
     {"[^a]", "a", true, false, "none"},
     {"a[^b]", "a", true, false, "none"},
     {"[\\]x]", "]", true, false, "0-1"},
+    // An escaped ] is a member wherever it stands; only a plain ] ends the class.
+    {"[q\\]]y", "x]y", true, false, "1-3"},
+    {"[q\\]]y", "xqy", true, false, "1-3"},
+    {"[^q\\]]", "]qa", true, false, "2-3"},
+    {"[a\\]", "x]", true, false, "RE error: Missing ']'"},
+    {"[a\\\\]", "x\\", true, false, "1-2"},
     {"[a-]", "-", true, false, "0-1"},
     {"[-a]", "-", true, false, "0-1"},
     {"[a-c]", "-", true, false, "none"},

@@ -1,10 +1,9 @@
-// core/scope.h
+// text/scope.h
 #pragma once
 #include <exception>
 #include <type_traits>
 #include <utility>
 
-#include "core/command_loop.h"
 #include "text/buffer.h"
 
 // Guards for what a routine changes for the length of a call and must

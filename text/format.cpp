@@ -1,14 +1,14 @@
-// display/format.cpp
+// text/format.cpp
 // The editor's own printf.  It knows only the conversions the program's
 // formats use, and it never writes past the destination: every result
 // is cut to the room it has, the NUL included.
-#include "display/format.h"
+#include "text/format.h"
 
 #include <cstdint>
 
-#include "core/scope.h"
-#include "core/startup.h"
 #include "platform/console.h"
+#include "text/abort.h"
+#include "text/scope.h"
 
 namespace {
 

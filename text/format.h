@@ -1,4 +1,4 @@
-// display/format.h
+// text/format.h
 #pragma once
 #include <cstdarg>
 #include <cstddef>

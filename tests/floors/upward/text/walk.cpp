@@ -1,0 +1,2 @@
+// A text file that reaches up to an editing command.
+#include "edit/motion.h"
