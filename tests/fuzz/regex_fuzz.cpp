@@ -30,6 +30,7 @@ uint64_t seed = 1;
 double seconds = 1;
 Reach reach;
 int most_failures_shown = 12;
+const std::string too_complex = "RE error: too complex";
 
 // Characters lines are made of: a few letters (so matches happen), both
 // cases, digits, blanks and the pattern language's own characters.
@@ -196,6 +197,13 @@ protected:
         int code = Try([&] { got = SearchBuffer(pattern.c_str(), direction, magic); });
         if (code >= 0)
             error = message_text;
+        // The editor bounds the work of a pattern it cannot memoise (one
+        // with a back-reference) and refuses what passes the bound: no
+        // verdict either.
+        if (error == too_complex) {
+            tally.undecided++;
+            return;
+        }
         tally.searches++;
         std::string seen = !error.empty() ? error
                            : got == nullptr ? "not found"
@@ -236,8 +244,12 @@ protected:
             test_keys.push_back(static_cast<unsigned char>(c));
         message_text[0] = '\0';
         Try([] { ReplaceSearch(); });
-        tally.replaces++;
         std::string seen_message = message_text;
+        if (seen_message == too_complex) {
+            tally.undecided++;
+            return;
+        }
+        tally.replaces++;
         std::string seen_text = Text();
         std::string want_text = Joined(want.lines);
         if (seen_text != want_text || seen_message != want.message)
