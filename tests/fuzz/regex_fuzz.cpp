@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/startup.h"
 #include "search/regex.h"
 #include "search/search_buffer.h"
 #include "search/search_commands.h"
@@ -268,6 +269,14 @@ TEST_F(RegexArea, SearchesAndReplacesAgreeWithTheReference)
     for (long trial = 0;; trial++) {
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
             break;
+        // The swap file only grows, and every trial stores its lines anew:
+        // now and then the editor starts again with an empty one.
+        if (trial > 0 && trial % 20000 == 0) {
+            FileTest::TearDown();
+            ResetEditorState();
+            FileTest::SetUp();
+            StartTablesAndBindings();
+        }
         Random random(seed * 0x9e3779b97f4a7c15ULL + uint64_t(trial) * 0xbf58476d1ce4e5b9ULL + 7);
         random.Next();
         if (random.Chance(60))
@@ -276,7 +285,8 @@ TEST_F(RegexArea, SearchesAndReplacesAgreeWithTheReference)
             OneReplace(random);
     }
     std::cout << "regex area: seed " << seed << ": " << tally.searches << " searches and " << tally.replaces
-              << " replaces compared, " << tally.undecided << " left undecided (the reference took too long), "
+              << " replaces compared, " << tally.undecided
+              << " left undecided (too long for the reference, or refused by the editor as too complex), "
               << tally.failures << " differed\n";
 }
 
