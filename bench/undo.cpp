@@ -11,7 +11,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <vector>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,9 +24,12 @@
 #include "core/definitions.h"
 #include "core/keys.h"
 #include "core/startup.h"
+#include "display/message.h"
 #include "display/window.h"
 #include "edit/motion.h"
 #include "edit/undo.h"
+#include "search/search_commands.h"
+#include "text/position.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/swap_file.h"
@@ -128,8 +134,89 @@ int main(int argc, char** argv)
         std::printf("%ld lines, %s: RET after typing %.3f ms a command\n", lines,
                     recorded ? "undo recorded" : "no undo     ", breaking * 1e3 / rounds);
     }
-    std::printf("undo units kept: %d, %ld of the changes found near the point\n", UndoUnitCount(&buffer),
-                UndoNearChangesFound());
+    // Each change and its undo in the middle of the buffer, the undo right
+    // after its change.  CPU time of one command, the median of the rounds.
+    auto cpu = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
+    auto timed = [&](CommandRoutine command, int key) {
+        double start = cpu();
+        Run(command, key, true);
+        return cpu() - start;
+    };
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2] * 1e3;
+    };
+    struct Case {
+        const char* name;
+        void (*set_up)();
+        CommandRoutine command;
+        int key;
+        int times;
+    };
+    static Line* centre = middle;
+    static long thousand = 1000;
+    const Case cases[] = {
+        {"C-K", [] { MovePointTo(centre, 0); }, KillToEndOfLine, Ctrl('K'), 1},
+        {"C-K C-K", [] { MovePointTo(centre, 0); }, KillToEndOfLine, Ctrl('K'), 2},
+        {"C-W of 5 characters",
+         [] {
+             MovePointTo(centre, 0);
+             Run(SetMarkCommand, 0, true);
+             MovePointTo(centre, 5);
+         },
+         DeleteToKillbuffer, Ctrl('W'), 1},
+        {"RET", [] { MovePointTo(centre, 3); }, Newline, '\r', 1},
+        {"C-Y of 1,000 lines",
+         [] {
+             MovePointTo(centre, 0);
+             Run(SetMarkCommand, 0, true);
+             MovePointTo(LinesForward(centre, int32_t(thousand)), 0);
+             Run(CopyRegion, 'w', true);
+             MovePointTo(centre, 0);
+         },
+         Yank, Ctrl('Y'), 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> change, undo;
+        for (int i = 0; i < rounds; i++) {
+            c.set_up();
+            double spent = 0;
+            for (int t = 0; t < c.times; t++)
+                spent += timed(c.command, c.key);
+            change.push_back(spent);
+            double undoing = 0;
+            for (int t = 0; t < c.times; t++)
+                undoing += timed(Undo, Ctrl('_'));
+            Run(BeginningOfLine, Ctrl('A'), true);  // the next undo starts a chain of its own
+            undo.push_back(undoing);
+        }
+        std::printf("%ld lines: %-20s %.3f ms CPU, its undo %.3f ms\n", lines, c.name, median(change), median(undo));
+    }
+    // A replace-all of 10,000 matches from the middle on, and its undo:
+    // proportional to the matches, not to the lines.
+    {
+        // The lines numbered from the middle on share their first digits
+        // for 10,000 lines.
+        std::string half = std::to_string(lines / 2);
+        static std::string reply;
+        reply = "line " + half.substr(0, half.size() > 4 ? half.size() - 4 : 0) + "\rLINE\r";
+        static size_t next = 0;
+        key_source = [] { return next < reply.size() ? int(static_cast<unsigned char>(reply[next++])) : -1; };
+        MovePointTo(centre, 0);
+        double start = cpu();
+        Run(ReplaceSearch, 'r', true);
+        double replacing = cpu() - start;
+        std::printf("%ld lines: replace-all from the middle: %s, %.3f ms CPU\n", lines, message_text, replacing * 1e3);
+        start = cpu();
+        Run(Undo, Ctrl('_'), true);
+        std::printf("%ld lines: its undo %.3f ms CPU\n", lines, (cpu() - start) * 1e3);
+        key_source = ReadKey;
+    }
+    std::printf("undo units kept: %d, memory %zu bytes\n", UndoUnitCount(&buffer), UndoMemoryUsed());
     CloseSwapFile();
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);

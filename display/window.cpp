@@ -12,6 +12,7 @@
 #include "display/terminal.h"
 #include "text/abort.h"
 #include "text/buffer.h"
+#include "text/change.h"
 #include "text/line.h"
 #include "text/position.h"
 
@@ -97,19 +98,19 @@ int RowOfLine(Window* window, Line* line)
     return -1;
 }
 
-void NoteLinesDeleted(Line* first, Line* last)
+// Lines leaving a buffer (text/change.h tells): rest is the line that
+// stays beside them.
+static void WindowsLoseLines(Buffer*, Line* rest, Line* first, Line* last)
 {
-    if (first == nullptr || first == last)
-        return;
-    for (Line* line = first->next; line != nullptr; line = line->next) {
+    for (Line* line = first; line != nullptr; line = line->next) {
         for (Window* w : AllWindows()) {
             // The redisplay centres such a window afresh; until it runs,
             // commands typed ahead (paging, scrolling, the window's own
             // lines) start from its top line, so that rests on the line
-            // that stays, never on one about to be freed.
+            // that stays, never on one about to leave.
             if (line == w->top_line) {
                 w->window_flags |= TopLineDeleted;
-                w->top_line = first;
+                w->top_line = rest;
             }
             if (line == w->point_line)
                 w->window_flags |= PointLineDeleted;
@@ -118,6 +119,22 @@ void NoteLinesDeleted(Line* first, Line* last)
         if (line == last)
             break;
     }
+}
+
+static void WindowsBegin(Buffer* buffer)
+{
+    if (first_window != nullptr)
+        ResetBufferWindows(buffer);
+}
+
+static const ChangeListener windows_listener{nullptr, WindowsLoseLines, nullptr, nullptr, WindowsBegin, nullptr, nullptr};
+static const bool windows_listening = (ListenToChanges(&windows_listener), true);
+
+void NoteLinesDeleted(Line* first, Line* last)
+{
+    if (first == nullptr || first == last)
+        return;
+    WindowsLoseLines(nullptr, first, first->next, last);
 }
 
 void ResetBufferWindows(Buffer* buffer)

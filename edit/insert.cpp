@@ -24,6 +24,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/change.h"
 #include "text/scope.h"
 #include "text/swap_file.h"
 
@@ -128,22 +129,22 @@ void InsertNewline()
     // The new lines share one stored empty text; texts are never changed
     // in place, so sharing is safe and costs the swap file one unit.
     SwapAddress empty = StoreText("");
-    Line* last = buffer->point_line;
-    for (int32_t i = 0; i < count; ++i) {
-        last = NewLineAfter(buffer, last);
-        last->text_address = empty;
-    }
+    PendingChain run;
+    run.first = NewRunLine(empty);
+    Line* last = run.first;
+    for (int32_t i = 1; i < count; ++i)
+        last = AppendRunLine(last, empty);
 
     line_buffer[buffer->point_index] = '\0';
     SetLineText(buffer->point_line, line_buffer);
-    SetLineChanged(buffer->point_line);
+    InsertLines(buffer, buffer->point_line, run.first, last, count);
+    run.first = nullptr;
 
     // The tail reaches the new line's stored text only when line_buffer
     // is written back, which the SetModified below makes sure of.
     buffer->point_line = last;
     buffer->point_index = 0;
     std::memcpy(line_buffer, tail.c_str(), tail.size() + 1);
-    SetLineChanged(last);
 
     if (stepped_back)
         ForwardChar();
@@ -202,21 +203,18 @@ Position InsertText(Line* from_line, int from_index, Line* to_line, int to_index
     SetModified(current_buffer);
 
     // Whole lines share their stored texts; they are built as a detached
-    // chain first and linked in only once all of it exists.
-    PendingChain chain;
-    Line* chain_last = nullptr;
+    // run first and linked in only once all of it exists.
+    PendingChain run;
+    Line* run_last = nullptr;
+    int32_t run_count = 0;
     if (!one_line) {
         for (Line* source = from_line->next;; source = source->next) {
-            if (chain_last == nullptr) {
-                chain_last = AllocateLine();
-                chain_last->previous = nullptr;
-                chain_last->next = nullptr;
-                chain_last->text_address = source->text_address | 1;
-                chain.first = chain_last;
-            } else {
-                chain_last = NewLineAfter(nullptr, chain_last);
-                chain_last->text_address = source->text_address | 1;
-            }
+            SwapAddress text = source->text_address & ~SwapAddress(1);
+            if (run_last == nullptr)
+                run.first = run_last = NewRunLine(text);
+            else
+                run_last = AppendRunLine(run_last, text);
+            run_count++;
             if (source == to_line)
                 break;
         }
@@ -231,21 +229,24 @@ Position InsertText(Line* from_line, int from_index, Line* to_line, int to_index
         last_address = StoreText((last + tail).c_str());
     }
 
-    // Nothing below can fail: link and give the texts.
+    // Nothing below can fail: link and give the texts.  A target outside
+    // every buffer (a kill-ring entry being built) is a run of its own.
     Line* target = at_line;
-    at_line->text_address = first_address;
+    if (owner != nullptr)
+        GiveLineText(owner, at_line, first_address);
+    else
+        GiveRunText(at_line, first_address);
     if (!one_line) {
-        Line* follower = at_line->next;
-        at_line->next = chain.first;
-        chain.first->previous = at_line;
-        chain_last->next = follower;
-        if (follower != nullptr)
-            follower->previous = chain_last;
-        else if (owner != nullptr)
-            owner->last_line = chain_last;
-        chain_last->text_address = last_address;
-        target = chain_last;
-        chain.first = nullptr;
+        GiveRunText(run_last, last_address);
+        if (owner != nullptr) {
+            InsertLines(owner, at_line, run.first, run_last, run_count);
+        } else {
+            Line* follower = CutRunAfter(at_line);
+            JoinRuns(at_line, run.first);
+            JoinRuns(run_last, follower);
+        }
+        target = run_last;
+        run.first = nullptr;
     }
 
     AdjustMarksForInsertion(at_line, start_index, target, end_index);

@@ -24,6 +24,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/change.h"
 #include "text/scope.h"
 #include "text/swap_file.h"
 
@@ -90,7 +91,6 @@ void DeleteBetween(Line* line1, int index1, Line* line2, int index2)
 
     std::string tail = TextFrom(line2, index2);
     CheckJoinFits(line1, index1, line2, index2);
-    NoteLinesDeleted(line1, line2);
     MovePointTo(line1, index1);
     // Recorded only now: moving off line2 may have written it back and
     // cleared the count, and the join below must not go unrecorded.
@@ -104,14 +104,7 @@ void UnlinkLines(Line* line1, Line* line2)
 {
     if (line1 == line2)
         return;
-    Line* first = line1->next;
-    Line* after = line2->next;
-    line1->next = after;
-    if (after != nullptr)
-        after->previous = line1;
-    else
-        current_buffer->last_line = line1;
-    FreeLines(first, line2);
+    RemoveLines(current_buffer, line1->next, line2);
 }
 
 void DeleteChars(bool forwards)
@@ -163,26 +156,19 @@ Line* CutRange(Line* line1, int index1, Line* line2, int index2)
     SwapAddress first_address = StoreText(first.c_str());
     SwapAddress last_address = one_line ? 0 : StoreText(TextBefore(line2, index2).c_str());
 
+    // The entry is a copy: the lines that leave the buffer stay with the
+    // undo journal, which puts these very records back.
     PendingChain entry;
-    entry.first = AllocateLine();
-    entry.first->previous = nullptr;
-    entry.first->next = nullptr;
-    entry.first->text_address = first_address;
-
-    Line* inner = line1->next;
-    Line* after = line2->next;
-    DeleteBetween(line1, index1, line2, index2);
+    entry.first = NewRunLine(first_address);
     if (!one_line) {
-        entry.first->next = inner;
-        inner->previous = entry.first;
-        line2->text_address = last_address;
-        line1->next = after;
-        if (after != nullptr)
-            after->previous = line1;
-        else
-            buffer->last_line = line1;
-        line2->next = nullptr;
+        Line* tail = entry.first;
+        for (Line* inner = line1->next; inner != line2; inner = inner->next)
+            tail = AppendRunLine(tail, inner->text_address & ~SwapAddress(1));
+        AppendRunLine(tail, last_address);
     }
+
+    DeleteBetween(line1, index1, line2, index2);
+    UnlinkLines(line1, line2);
     Line* cut = entry.first;
     entry.first = nullptr;
     return cut;
@@ -253,18 +239,16 @@ void KillRange(Line* line1, int index1, Line* line2, int index2, bool prepend)
     if (!prepend) {
         // The new text's first line joins the entry's last; its other
         // lines follow.
-        joined_line->text_address = joined_address;
-        joined_line->next = entry->next;
-        entry->next = nullptr;
+        GiveRunText(joined_line, joined_address);
+        JoinRuns(joined_line, CutRunAfter(entry));
         FreeLine(entry);
         return;
     }
     // The entry's first line joins the new text's last, and the new text
     // goes in front.
     Line* last = LastOfChain(entry);
-    last->text_address = joined_address;
-    last->next = current->next;
-    current->next = nullptr;
+    GiveRunText(last, joined_address);
+    JoinRuns(last, CutRunAfter(current));
     FreeLine(current);
     kill_ring[kill_index] = entry;
 }
@@ -416,10 +400,7 @@ void CopyRegion()
     // way leaves the ring as it was, the oldest kill included.
     SwapAddress empty = StoreText("");
     PendingChain entry;
-    entry.first = AllocateLine();
-    entry.first->previous = nullptr;
-    entry.first->next = nullptr;
-    entry.first->text_address = empty;
+    entry.first = NewRunLine(empty);
     if (order >= 0)
         InsertText(line1, index1, line2, index2, entry.first, 0, nullptr);
     NewEntry(entry.first);

@@ -3,25 +3,25 @@
 #include <cstddef>
 #include "text/buffer.h"
 
-// Each buffer keeps the changes made to it as units, newest last.  A
-// unit holds the swap addresses of the lines a command replaced and how
-// many lines took their place: stored texts are never changed or
-// reclaimed, so an address kept here names its text for the whole run
-// and undoing a unit only relinks records to texts already stored.
+// Each buffer keeps a journal of the changes made to its text, as the
+// door for text changes (text/change.h) reports them, grouped into units:
+// everything one command does is one unit, a run of typing up to twenty
+// keys is one, and several commands between BeginUndoUnit and EndUndoUnit
+// are one.  Undoing a unit makes the opposite changes, newest first,
+// through the same door, so the undoing is itself a unit and undoing it
+// brings the text back.
 //
-// Units are found, not announced: after each command the command loop
-// compares every buffer the command changed (SetModified tells) with a
-// copy of its line addresses as they stood before, so whatever changes
-// the lines is covered without doing anything for it, and everything
-// one command does is one unit.  For the common small changes only the
-// lines near the records the command touched are compared.  Several commands that make one change
-// together (a paste that arrives as typed keys) go between
-// BeginUndoUnit and EndUndoUnit.
+// A line taken out of a buffer is kept by the unit that took it, record
+// and all, so the records every older unit names are the very ones put
+// back: undo never has to find a line by counting.  Stored texts are never
+// changed or reclaimed, so an address kept here names its text for the
+// whole run.
 
 constexpr int    undo_units_kept = 1000;            // per buffer
 constexpr size_t undo_memory_cap = 16u << 20;       // bytes, all buffers' units together
 constexpr int    undo_typing_unit = 20;             // printing keys merged into one unit
 
+// Forgets every history; the records they kept go with the line blocks.
 void ResetUndoState();
 
 // The command loop: before the first key of a command is dispatched (the
@@ -35,23 +35,21 @@ void UndoAfterError();
 void BeginUndoUnit();
 void EndUndoUnit();
 
-// From the buffer routines.
-void NoteBufferChanged(Buffer* buffer);     // SetModified
-void NoteBufferUnmodified(Buffer* buffer);  // SetUnmodified: the text is the file's
-void NoteTextReset(Buffer* buffer);         // InitBufferText, before the old lines go
-void StartUndoHistory(Buffer* buffer);      // a file read in, a record made: nothing to undo
-void DropUndoHistory(Buffer* buffer);       // a buffer killed or its record reused
-// The lines as they are now are taken as they were, with no unit for the
-// change: the empty last line a save adds.
+void StartUndoHistory(Buffer* buffer);  // a file read in, a record made: nothing to undo
+void DropUndoHistory(Buffer* buffer);   // a buffer killed or its record reused
+// The buffer's changes so far in this command are no edit of their own:
+// they join the unit before them (the empty last line a save adds goes
+// with the edit that made the line it ends), or are forgotten with no
+// unit before them.
 void TakeTextAsRecorded(Buffer* buffer);
 
 // For the tests and figures: units kept for a buffer, memory they use.
 int    UndoUnitCount(Buffer* buffer);
 size_t UndoMemoryUsed();
-// The change of a line break, a join, a kill or yank of a few lines or
-// an edit of the point's line is found from the records the command
-// touched, near the point.  With the check on, every such change is
-// also found by comparing all the lines, and a difference counted.
+// With the check on, every unit is also compared with the buffer's
+// lines: a copy of them, the unit's changes applied, must be the lines
+// as the command left them.  Counts the units checked and the ones that
+// did not agree.
 void CheckUndoNearChanges(bool on);
 long UndoNearChangesFound();
 long UndoNearChangeMismatches();

@@ -21,6 +21,7 @@
 #include "extended/variables.h"
 #include "platform/copies.h"
 #include "platform/files.h"
+#include "text/change.h"
 #include "text/line.h"
 #include "text/scope.h"
 
@@ -335,6 +336,12 @@ void ForgetAutoSave(Buffer* buffer)
     DiscardAutoSave(buffer);
     std::erase_if(records, [&](const CopyRecord& record) { return record.buffer == buffer; });
 }
+
+namespace {
+// A killed buffer's copy goes with it.
+const ChangeListener copies_listener{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ForgetAutoSave};
+const bool copies_listening = (ListenToChanges(&copies_listener), true);
+}  // namespace
 
 void DiscardAllAutoSaves()
 {

@@ -33,6 +33,7 @@
 #include "platform/copies.h"
 #include "platform/files.h"
 #include "text/abort.h"
+#include "text/change.h"
 #include "text/scope.h"
 #include "text/swap_file.h"
 
@@ -322,7 +323,9 @@ void WriteOpenBuffer(const char* file_name)
                 InsertNewline();
         }
         MovePoint(at);
-        // The line is the file's line end, not an edit to undo.
+        // The line is the file's line end, not an edit to undo: it goes
+        // with the edit before it, so undoing every edit gives back the
+        // text as read.
         TakeTextAsRecorded(current_buffer);
         last = current_buffer->last_line;
     }
@@ -497,22 +500,47 @@ void ReadFileAtPoint(const char* file_name)
 
 namespace {
 
+// The lines read so far, not yet linked: they go into the buffer
+// together, after the line they were read after, however the reading
+// ends.
+struct ReadRun {
+    Buffer* buffer;
+    Line*   above;
+    Line*   first = nullptr;
+    Line*   last = nullptr;
+    int32_t count = 0;
+
+    void Link()
+    {
+        if (first != nullptr)
+            InsertLines(buffer, above, first, last, count);
+        first = nullptr;
+        count = 0;
+    }
+};
+
+ReadRun* reading_run;
+
 // The text is stored before the record is taken: a swap file too full
-// for it ends the command with no record in the list that has no text.
-Line* AddLineAfter(Buffer* buffer, Line* after, const char* text)
+// for it ends the command with no record that has no text.
+Line* AddLine(SwapAddress address)
 {
-    SwapAddress address = StoreText(text);
-    Line* line = NewLineAfter(buffer, after);
-    line->text_address = address;
-    return line;
+    ReadRun& run = *reading_run;
+    run.last = run.first == nullptr ? NewRunLine(address) : AppendRunLine(run.last, address);
+    if (run.first == nullptr)
+        run.first = run.last;
+    run.count++;
+    return run.last;
 }
 
-Line* AddStoredLineAfter(Buffer* buffer, Line* after, const char* text, int length)
+Line* AddLineAfter(Buffer*, Line*, const char* text)
 {
-    SwapAddress address = StoreTextOfLength(text, size_t(length));
-    Line* line = NewLineAfter(buffer, after);
-    line->text_address = address;
-    return line;
+    return AddLine(StoreText(text));
+}
+
+Line* AddStoredLineAfter(Buffer*, Line*, const char* text, int length)
+{
+    return AddLine(StoreTextOfLength(text, size_t(length)));
 }
 
 // A line just read, whose length ReadFileLine noted.
@@ -604,8 +632,9 @@ void InsertFileLines(const char* file_name)
     // go with it, so that whatever ends the reading from now on, the
     // tail and the marks stay where they belong.
     SwapAddress first_address = StoreText(first);
-    Line* tail_line = AddLineAfter(buffer, start, tail.c_str());
-    start->text_address = first_address;
+    Line* tail_line = NewRunLine(StoreText(tail.c_str()));
+    InsertLines(buffer, start, tail_line, tail_line, 1);
+    GiveLineText(buffer, start, first_address);
     file_text_changed = true;
     AdjustMarksForInsertion(start, start_index, tail_line, 0);
     FetchLineBuffer();
@@ -615,6 +644,9 @@ void InsertFileLines(const char* file_name)
     // into the tail.  A file of one line only reaches here when it did
     // not fit before the tail.
     bool too_long = result != 0;
+    ReadRun run{buffer, start};
+    Restore keep_run(reading_run, &run);
+    OnScopeEnd link([&] { run.Link(); });
     if (result == 0) {
         Line* line = start;
         do {
@@ -634,6 +666,7 @@ void InsertFileLines(const char* file_name)
         if (end_index > 0) {
             if (CopyFits(end_index, tail.size())) {
                 std::string joined = std::string(area) + tail;
+                run.Link();
                 SetLineText(tail_line, joined.c_str());
                 AdjustMarksForInsertion(tail_line, 0, tail_line, end_index);
             } else {
@@ -642,6 +675,8 @@ void InsertFileLines(const char* file_name)
             }
         }
     }
+    link.Dismiss();
+    run.Link();
     insertion_whole = true;
     FormatMessage("\"%s\" %d lines %D characters", file_name, file_lines, long(file_chars));
     if (too_long)

@@ -16,11 +16,11 @@
 #include "core/prompt.h"
 #include "display/redisplay.h"
 #include "display/window.h"
-#include "edit/undo.h"
 #include "files/emergency.h"
 #include "files/file_io.h"
 #include "platform/memory.h"
 #include "text/abort.h"
+#include "text/change.h"
 #include "text/format.h"
 #include "text/scope.h"
 #include "text/settings.h"
@@ -106,7 +106,6 @@ void ReplaceString(char** field, const char* text)
 void StartRecordAfresh(Buffer* buffer)
 {
     DeleteAllMarks(buffer);
-    DropUndoHistory(buffer);
     Buffer fresh{};
     fresh.name = buffer->name;
     fresh.file_name = buffer->file_name;
@@ -236,20 +235,9 @@ void InitBufferText(Buffer* buffer)
     // A new buffer starts its history with its one empty line; emptying
     // a buffer is a change like any other.
     bool made_now = buffer->first_line == nullptr;
-    NoteTextReset(buffer);
-    SwapAddress empty = StoreText("");
-    FreeChain(buffer->first_line);
-    buffer->first_line = nullptr;
-    Line* line = NewLineAfter(buffer, nullptr);
-    line->text_address = empty;
-    buffer->point_index = 0;
-    SetAllMarks(buffer, line, 0);
-    if (buffer == current_buffer)
-        FetchLineBuffer();
-    if (first_window != nullptr)
-        ResetBufferWindows(buffer);
+    BeginBufferText(buffer);
     if (made_now)
-        StartUndoHistory(buffer);
+        TellRead(buffer);
 }
 
 void SetModified(Buffer* buffer)
@@ -259,7 +247,7 @@ void SetModified(Buffer* buffer)
     buffer->modified = 1;
     buffer->changes++;
     line_buffer_changed++;
-    NoteBufferChanged(buffer);
+    TellModified(buffer);
 }
 
 void SetUnmodified(Buffer* buffer)
@@ -267,7 +255,7 @@ void SetUnmodified(Buffer* buffer)
     if (buffer->modified)
         redraw_mode_lines++;
     buffer->modified = 0;
-    NoteBufferUnmodified(buffer);
+    TellUnmodified(buffer);
 }
 
 const char* BufferFileLabel(Buffer* buffer)
@@ -344,7 +332,7 @@ Buffer* FindFile(Window* window, const char* file_name)
         KeepCurrentBuffer keep;
         SwitchToBuffer(result);
         // What was read, all or part, is where its history starts.
-        OnScopeEnd fresh([result] { StartUndoHistory(result); });
+        OnScopeEnd fresh([result] { TellRead(result); });
         ReadFileAtPoint(result->file_name);
         NoteRecoveryCopy(result);
     }

@@ -14,9 +14,8 @@
 #include "display/message.h"
 #include "display/typeout.h"
 #include "display/window.h"
-#include "edit/undo.h"
-#include "files/emergency.h"
 #include "text/buffer.h"
+#include "text/change.h"
 #include "text/format.h"
 #include "text/settings.h"
 
@@ -75,7 +74,8 @@ void KillBuffer()
     if (buffer == nullptr)
         return;
     bool was_current = buffer == current_buffer;
-    ForgetAutoSave(buffer);
+    // Its history and its auto-save copy go.
+    TellDropped(buffer);
     RemoveBufferFromWindows(buffer);
     if (was_current)
         SwitchToBuffer(current_window->buffer);
@@ -84,7 +84,6 @@ void KillBuffer()
     buffer->point_index = 0;
     // Its marks point into the freed lines.
     DeleteAllMarks(buffer);
-    DropUndoHistory(buffer);
     if (previous_buffer == buffer)
         previous_buffer = current_buffer;
 }

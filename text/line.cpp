@@ -20,10 +20,8 @@ Line*      free_lines;
 LineBlock* line_blocks;
 char       line_buffer[line_buffer_size];
 int        line_buffer_changed;
-long       line_records_moved;
 long       line_blocks_released;
 bool       working_line_unstored;
-void       (*line_touch_listener)(Line* line, LineTouch touch);
 
 namespace {
 
@@ -49,10 +47,8 @@ void ResetLineState()
     free_lines = nullptr;
     std::memset(line_buffer, 0, sizeof line_buffer);
     line_buffer_changed = 0;
-    line_records_moved = 0;
     line_blocks_released = 0;
     working_line_unstored = false;
-    line_touch_listener = nullptr;
 }
 
 Line* AllocateLine()
@@ -60,11 +56,9 @@ Line* AllocateLine()
     if (free_lines == nullptr && !AllocateLineBlock())
         AbortCommand("out of lines");
     Line* line = free_lines;
-    line_records_moved++;
     free_lines = line->next;
     if (free_lines != nullptr)
         free_lines->previous = nullptr;
-    NoteLineTouched(line, LineTouch::taken);
     return line;
 }
 
@@ -105,7 +99,6 @@ Line* NewLineAfter(Buffer* buffer, Line* after)
             buffer->first_line = buffer->point_line = buffer->last_line = line;
         return line;
     }
-    NoteLineTouched(after, LineTouch::followed);
     line->previous = after;
     line->next = after->next;
     after->next = line;
@@ -118,9 +111,8 @@ Line* NewLineAfter(Buffer* buffer, Line* after)
 
 void FreeLine(Line* line)
 {
-    line_records_moved++;
-    NoteLineTouched(line, LineTouch::freed);
     line->text_address = 0;
+    line->parked = 0;
     line->next = free_lines;
     if (free_lines != nullptr)
         free_lines->previous = line;

@@ -1,6 +1,7 @@
 // text/line.h
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include "text/swap_address.h"
 
 // Lines keep no characters in memory: the text lives in the swap
@@ -13,6 +14,10 @@ struct Line {
     Line*       previous;      // null on the first line of a list
     Line*       next;          // null on the last
     SwapAddress text_address;  // 0 while the record is free; bit 0 is the changed flag
+    // Non-zero while the record is out of every buffer and kept by the
+    // undo journal, which tags the first record of each run it keeps
+    // (text/change.h).  It takes room the record had spare.
+    uint32_t    parked;
 };
 
 struct LineBlock {
@@ -29,25 +34,12 @@ extern Line*      free_lines;
 extern LineBlock* line_blocks;
 extern char       line_buffer[line_buffer_size];
 extern int        line_buffer_changed;
-// Records taken and given back since the start: while it and swap_next
-// stand still, no line has been added, removed or given another text.
-extern long       line_records_moved;
 extern long       line_blocks_released;  // blocks given back by collections, ever
 // Set when SaveLineBuffer could not store the working line (the swap
 // file full, its disk failing): the working line is then the only copy
 // of what was typed into it, and the error's reload must not drop it.
 extern bool       working_line_unstored;
 
-// Told of each record taken, given back, given another text or a new
-// follower by the routines here (null: nobody listens).  What a command
-// did to its lines can then be read from the records it touched.
-enum class LineTouch { taken, freed, changed, followed };  // followed: given a new next line
-extern void (*line_touch_listener)(Line* line, LineTouch touch);
-inline void NoteLineTouched(Line* line, LineTouch touch)
-{
-    if (line_touch_listener != nullptr)
-        line_touch_listener(line, touch);
-}
 
 inline bool LineChanged(const Line* line) { return (line->text_address & 1) != 0; }
 inline void SetLineChanged(Line* line) { line->text_address |= 1; }

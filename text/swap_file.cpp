@@ -223,8 +223,3 @@ SwapAddress StoreTextOfLength(const char* text, size_t length)
     return start | 1;
 }
 
-void SetLineText(Line* line, const char* text)
-{
-    line->text_address = StoreText(text);
-    NoteLineTouched(line, LineTouch::changed);
-}

@@ -31,4 +31,6 @@ SwapAddress StoreText(const char* text);
 // holds no line end and fits line_buffer_size: a file being read, whose
 // every line would otherwise be scanned twice more on its way in.
 SwapAddress StoreTextOfLength(const char* text, size_t length);
+// Stores text as a line of the current buffer's new text, through the
+// door for text changes (text/change.cpp).
 void        SetLineText(Line* line, const char* text);

@@ -17,6 +17,7 @@
 #include "edit/insert.h"
 #include "edit/kill.h"
 #include "edit/motion.h"
+#include "edit/undo.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/mark.h"
@@ -42,6 +43,8 @@ protected:
 
     void TearDown() override
     {
+        // The journals name this test's lines; the next test starts none.
+        ResetUndoState();
         for (Line*& slot : kill_ring) {
             FreeChain(slot);
             slot = nullptr;

@@ -247,10 +247,10 @@ TEST_F(Undoing, ABufferKeepsItsLastThousandUnits)
 
 TEST_F(Undoing, AllHistoriesStayWithinTheCapOldestFirst)
 {
-    // Each kill of the whole text and each yank of it back replaces
-    // 20,000 lines: 80,000 bytes of addresses a unit.
+    // Each kill of the whole text keeps the 20,000 lines it takes out,
+    // records and all: 20,000 records a unit.
     Start(std::vector<std::string>(20000, "w"));
-    size_t unit = 20000 * sizeof(SwapAddress);
+    size_t unit = 20000 * sizeof(Line);
     int rounds = int(undo_memory_cap / unit) + 5;
     for (int i = 0; i < rounds; i++) {
         Do(BeginningOfFile);
