@@ -46,7 +46,6 @@ struct Options {
     double minimise_seconds = 60;
     bool minimise_repeats = false;  // minimise a kind of failure already minimised in this run
     std::string keep;               // where failures are kept as case directories
-    Reach reach;                    // pool items that reach faults known and not mended yet
     std::string area = "keys";      // keys, inputs or signals
 };
 
@@ -55,11 +54,8 @@ int Usage()
     std::cerr << "usage: mirl_fuzz --mirl PROGRAM --seed N (--seconds N | --count N | --only INDEX)\n"
                  "                 [--hang SECONDS] [--end SECONDS] [--minimise-runs N] [--minimise-seconds N]\n"
                  "                 [--minimise-repeats] [--keep DIRECTORY] [--area keys|inputs|signals]\n"
-                 "                 [--reach ITEM,...|all]\n"
                  "(tests/fuzz/run SECONDS SEED passes its further words on: \"tests/fuzz/run 0 SEED --only N\"\n"
-                 "replays sequence N alone)\n"
-                 "--reach turns on pool items that reach known faults: "
-              << ReachNames() << "\n";
+                 "replays sequence N alone)\n";
     return 2;
 }
 
@@ -97,13 +93,7 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.minimise_seconds = std::strtod(value, &end);
         else if (flag == "--area")
             o.area = value;
-        else if (flag == "--reach") {
-            std::string bad;
-            if (!ParseReach(value, o.reach, &bad)) {
-                std::cerr << "mirl_fuzz: no pool item \"" << bad << "\"\n";
-                return false;
-            }
-        } else
+        else
             return false;
         if (end != nullptr && *end != '\0')
             return false;
@@ -230,8 +220,8 @@ struct Run {
             if (options.area == "signals")
                 RunOneSignal(index);
             else
-                RunOne(options.area == "inputs" ? MakeInputSequence(options.seed, index, options.reach)
-                                                : MakeSequence(options.seed, index, options.reach));
+                RunOne(options.area == "inputs" ? MakeInputSequence(options.seed, index)
+                                                : MakeSequence(options.seed, index));
         }
         Summary();
         return failed == 0 ? 0 : 1;

@@ -89,11 +89,9 @@ std::vector<std::string> FileNames()
 
 const std::vector<std::string> buffer_names = {"Main", "short.txt", "many.txt", "other", "x", "long.txt"};
 
-// What a sequence is being made for: the pool items that reach known
-// faults, the terminal (pastes and sizes exist only on an ANSI one), and
-// whether the sequence ends by undoing everything.
+// What a sequence is being made for: the terminal (pastes and sizes
+// exist only on an ANSI one), and whether it ends by undoing everything.
 struct Making {
-    Reach reach;
     bool ansi = false;
     bool undo_all = false;
 };
@@ -211,17 +209,6 @@ std::string StrayAnswer(Random& random)
 
 const std::vector<std::string> tag_names = {"alpha", "beta", "gamma", "f", "line", "missing", "nopat",
                                             "deep", "longname", "num", "absent", "al", "tabs"};
-
-// One answer to a query-replace waiting at a match.  'r' and 'R' enter a
-// recursive edit, left out of the undo-everything sequences unless asked.
-char QueryKey(Random& random)
-{
-    for (;;) {
-        char key = OneOf(random, query_keys);
-        if ((key != 'r' && key != 'R') || !making.undo_all || making.reach.recursive_undo)
-            return key;
-    }
-}
 
 // The command table in its order (core/command_table.cpp; a self-test
 // holds the two together).
@@ -493,7 +480,7 @@ std::string NamedCommandAnswers(Random& random, const std::string& name)
         std::string keys = Answer(random, Word(random)) + Answer(random, Word(random));
         if (name == "query-replace-search")
             for (int i = random.Pick(0, 3); i > 0; i--)
-                keys += QueryKey(random);
+                keys += OneOf(random, query_keys);
         return keys;
     }
     if (name == "find-file" || name == "find-file-in-other-window" || name == "visit-file" ||
@@ -631,7 +618,7 @@ std::string EscapeCommand(Random& random)
         keys += Answer(random, Word(random)) + Answer(random, Word(random));
         if ((key == 'Q' || key == 'q') && random.Chance(50))
             for (int i = random.Pick(1, 4); i > 0; i--)
-                keys += QueryKey(random);
+                keys += OneOf(random, query_keys);
     } else if (key == '?' && random.Chance(60))
         keys += Answer(random, "line");
     return keys;
@@ -649,9 +636,9 @@ std::string Prefix2Command(Random& random)
         };
         if (kind < 10)
             return keys + OneOf(random, prefix2_unbound);
-        // Saving the buffer to its own file, when asked: undoing past a
-        // save must give back the text as read too.
-        if (kind < 14 && making.reach.undo_past_save)
+        // Saving the buffer to its own file: undoing past a save must
+        // give back the text as read too.
+        if (kind < 14)
             return keys + Ctrl('S') + Answer(random, "new.txt");
         return keys + OneOf(random, keys_of_one_buffer);
     }
@@ -746,7 +733,7 @@ std::string Command(Random& random, bool counted)
             return Paste(random);
         if (extra < 13 && making.ansi)
             return PasteAfterKey(random);
-        if (extra < 14 && (!making.undo_all || making.reach.recursive_undo))
+        if (extra < 14)
             return RecursiveEdit(random);
     }
     int kind = random.Pick(0, 99);
@@ -888,20 +875,6 @@ bool Random::Chance(int percent)
     return Pick(0, 99) < percent;
 }
 
-namespace {
-
-struct ReachItem {
-    const char* name;
-    bool Reach::*flag;
-};
-
-const ReachItem reach_items[] = {
-    {"recursive-undo", &Reach::recursive_undo},
-    {"undo-past-save", &Reach::undo_past_save},
-};
-
-}  // namespace
-
 const std::vector<std::string>& PoolCommandNames()
 {
     return command_names;
@@ -912,45 +885,13 @@ const std::vector<std::string>& PoolVariableNames()
     return variable_names;
 }
 
-bool ParseReach(const std::string& names, Reach& reach, std::string* bad)
-{
-    size_t at = 0;
-    while (at <= names.size()) {
-        size_t end = names.find(',', at);
-        if (end == std::string::npos)
-            end = names.size();
-        std::string name = names.substr(at, end - at);
-        bool known = name.empty();
-        for (const ReachItem& item : reach_items)
-            if (name == "all" || name == item.name) {
-                reach.*item.flag = true;
-                known = true;
-            }
-        if (!known) {
-            *bad = name;
-            return false;
-        }
-        at = end + 1;
-    }
-    return true;
-}
-
-std::string ReachNames()
-{
-    std::string names;
-    for (const ReachItem& item : reach_items)
-        names += (names.empty() ? "" : ", ") + std::string(item.name);
-    return names;
-}
-
-Sequence MakeSequence(uint64_t seed, long index, const Reach& reach)
+Sequence MakeSequence(uint64_t seed, long index)
 {
     Random random(Mix(seed) ^ Mix(uint64_t(index) + 0x5851f42d4c957f2dULL));
     Sequence s;
     s.index = index;
     s.terminal = OneOf(random, Terminals());
     making = Making{};
-    making.reach = reach;
     making.ansi = s.terminal.type.rfind("h19", 0) != 0;
     making.undo_all = random.Chance(25);
     s.undo_all = making.undo_all;
@@ -1150,14 +1091,13 @@ std::string Named(const std::string& command, const std::string& answer)
 
 }  // namespace
 
-Sequence MakeInputSequence(uint64_t seed, long index, const Reach& reach)
+Sequence MakeInputSequence(uint64_t seed, long index)
 {
     Random random(Mix(seed + 0x9e37) ^ Mix(uint64_t(index) + 0x2545f4914f6cdd1dULL));
     Sequence s;
     s.index = index;
     s.terminal = OneOf(random, Terminals());
     making = Making{};
-    making.reach = reach;
     making.ansi = s.terminal.type.rfind("h19", 0) != 0;
     s.args = random.Chance(50) ? std::vector<std::string>{"short.txt"} : std::vector<std::string>{};
     auto add = [&](const std::string& keys) { s.units.push_back({UnitKeys, keys}); };

@@ -4,7 +4,7 @@
 // the slow reference matcher (reference_regex.cpp): a search's line,
 // index and message, a replace-search's whole text and message.
 //
-//   mirl_regex_fuzz --seed N --seconds S [--reach ITEM,...]
+//   mirl_regex_fuzz --seed N --seconds S
 //
 // The editor's routines run in this process on a buffer in memory, as
 // the unit tests run them, so thousands of trials fit in a second.
@@ -29,7 +29,6 @@ namespace {
 
 uint64_t seed = 1;
 double seconds = 1;
-Reach reach;
 int most_failures_shown = 12;
 const std::string too_complex = "RE error: too complex";
 
@@ -301,14 +300,8 @@ int main(int argc, char** argv)
             seed = std::strtoull(argv[i + 1], nullptr, 10);
         else if (flag == "--seconds")
             seconds = std::strtod(argv[i + 1], nullptr);
-        else if (flag == "--reach") {
-            std::string bad;
-            if (!ParseReach(argv[i + 1], reach, &bad)) {
-                std::cerr << "mirl_regex_fuzz: no pool item \"" << bad << "\"\n";
-                return 2;
-            }
-        } else {
-            std::cerr << "usage: mirl_regex_fuzz --seed N --seconds S [--reach ITEM,...]\n";
+        else {
+            std::cerr << "usage: mirl_regex_fuzz --seed N --seconds S\n";
             return 2;
         }
     }
