@@ -425,7 +425,10 @@ std::string NamedCommandAnswers(Random& random, const std::string& name)
         std::string variable;
         do
             variable = OneOf(random, variable_names);
-        while (variable == "use-temporary-buffers" && making.undo_all);
+        // The undo-everything end compares what C-X C-W writes: a final
+        // line end turned off there is no change to the text.
+        while (making.undo_all &&
+               (variable == "use-temporary-buffers" || variable == "files-should-end-with-newline"));
         return TypedName(random, variable_names, variable) + VariableValue(random) + ret;
     }
     if (name == "print")

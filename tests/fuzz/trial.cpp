@@ -209,12 +209,13 @@ struct Trial {
         if (editor.master >= 0)
             ioctl(editor.master, TIOCSWINSZ, &w);
         TerminalReset(editor.screen, DialectOf(sequence.terminal.type), rows, columns);
-        // A size too small to use holds every key until the next size,
-        // so nothing says when the editor has seen it but the notice it
-        // draws: wait for its bytes, else a quick change back to the
-        // old size could reach the editor as no change at all.
-        if (rows < 3 || columns < 20)
-            AwaitOutput(Deadline(options.hang_seconds));
+        // The editor answers a new size with a repaint (or, below the
+        // smallest, a notice, holding every key until the next size):
+        // nothing else says it has seen the size, so its bytes are
+        // waited for.  Else a quick change back to the old size could
+        // reach the editor as no change at all, and keys typed next
+        // could overtake the repaint.
+        AwaitOutput(Deadline(options.hang_seconds));
         return true;
     }
 
