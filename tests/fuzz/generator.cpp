@@ -1011,7 +1011,9 @@ std::string MadeSafe(std::string text, bool keys)
         if (keys && (b & 0x7f) == 3)
             c = 'c';
     }
-    for (const char* word : {"exi", "pau", "sus", "Exi", "EXI"}) {
+    // A name completed after a blank ("e" SPACE "xit-mirl") never shows
+    // its first letters together, so the middles of the three are taken.
+    for (const char* word : {"exi", "pau", "sus", "xit", "aus", "spe"}) {
         for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
             text[at + 1] = 'q';
     }
