@@ -566,8 +566,10 @@ const char* const paste_end = "\x1b[201~";
 
 std::string Paste(Random& random)
 {
-    if (random.Chance(5))
-        return paste_start + PasteBody(random);  // its end never comes
+    // A paste typed with no end is ended by a pause the editor times
+    // itself, which no idle report tells: the keys after it would race
+    // the clock.  Pastes with no end come in the files of the inputs
+    // area instead, where the end of the keys ends them.
     return paste_start + PasteBody(random) + paste_end;
 }
 
@@ -1026,7 +1028,14 @@ std::string MacroFileFromOutside(Random& random)
 {
     std::string file = MacroFile(random);
     int kind = random.Pick(0, 99);
-    if (kind < 15) {
+    if (kind < 8) {
+        // A body holding a paste that never ends: the end of the body
+        // ends it.
+        std::string body = "ab\x1b[200~cd\x18\x13" + Word(random);
+        PutLittleEndian(file, body.size());
+        PutLittleEndian(file, 3);
+        file += std::string("m9\0", 3) + body;
+    } else if (kind < 15) {
         // A size past the end of the file.
         std::string body = "abc";
         PutLittleEndian(file, random.Chance(50) ? 0xffff : 400);
@@ -1114,6 +1123,8 @@ Sequence MakeInputSequence(uint64_t seed, long index)
     if (kind == 0) {
         // Command files: made as the key sequences make them, then changed.
         std::string first = MadeSafe(Mutate(random, CommandFile(random, true)), false);
+        if (random.Chance(10))
+            first += "self-insert\r\x1b[200~pasted" + Word(random);  // a paste the file's end must end
         std::string second = MadeSafe(random.Chance(50) ? Mutate(random, CommandFile(random, false))
                                                         : CommandFile(random, false),
                                       false);
