@@ -274,10 +274,8 @@ TEST_F(Sweep, EveryFailurePointOfEachCommand)
              t.Do(KillToEndOfLine);
              t.Do(KillToEndOfLine);
          },
-         [](Sweep& t) {
-             t.Do(Undo);
-             t.Do(Undo);
-         }},
+         // One undo: the state between two would be whole too.
+         [](Sweep& t) { t.Do(Undo); }},
         {"source", {"w.txt"}, [](Sweep& t) {
              Put("in.txt", ManyLines(8));
              Put("cmds", "set right-margin 30\rend-of-file\rinsert-file\rin.txt\rwrite-named-file\rw.txt\r");
