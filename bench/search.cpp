@@ -75,7 +75,7 @@ void WriteText(const char* file)
     FILE* out = std::fopen(file, "w");
     if (out == nullptr)
         return;
-    char scratch[line_buffer_size];
+    std::string scratch;
     for (Line* line = buffer.first_line; line != nullptr; line = line->next)
         std::fprintf(out, "%s\n", GetLineText(line, scratch));
     std::fclose(out);

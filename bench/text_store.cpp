@@ -42,7 +42,7 @@ int main()
     std::printf("stored %d lines of 60 characters in %.3f s, %ld block writes, %.1f MB of file\n", lines,
                 Since(start), swap_block_writes, swap_next * 4.0 / 1e6);
 
-    char target[line_buffer_size];
+    std::string target;
     for (bool reverse : {false, true}) {
         long reads = swap_block_reads;
         start = Clock::now();

@@ -15,6 +15,7 @@
 #include "core/prompt.h"
 #include "core/startup.h"
 #include "core/terminal_keys.h"
+#include "text/encoding.h"
 #include "display/message.h"
 #include "display/redisplay.h"
 #include "display/terminal.h"
@@ -32,6 +33,7 @@
 #include "text/scope.h"
 
 int       last_key;
+int       last_byte_read;
 int       pending_key;
 KeySource key_source;
 int16_t   input_waiting;
@@ -138,8 +140,9 @@ int ReadKeyboardChar()
     if (byte < 0)
         ExitEditor(1);
     // A terminal sends C-@ (C-SPC) as 0, so 0 is a key here; there are
-    // no two-byte extended keys to drop.
-    return byte & key_mask;
+    // no two-byte extended keys to drop.  With UTF-8 text the byte is
+    // kept whole: it may begin a character of several bytes.
+    return utf8_text ? byte : byte & key_mask;
 }
 
 int ReadRawChar()
@@ -185,6 +188,7 @@ int ReadInputKey()
     // that command and the file, never the editor.
     if (ch == -1)
         AbortCommand("Aborted");
+    last_byte_read = ch;
     return ch & key_mask;
 }
 
@@ -225,11 +229,14 @@ int ReadKey()
     int key;
     if (MacroIsReplaying()) {
         key = PlayKey();  // played keys are neither masked again nor recorded
+        last_byte_read = key;
     } else {
         BringScreenUpToDate();
         key = ReadInputKey();
+        // The bytes of a UTF-8 character are kept whole, so the macro
+        // types the character again.
         if (MacroIsRecording())
-            RecordKey(key);
+            RecordKey(utf8_text && last_byte_read >= 0x80 ? last_byte_read : key);
     }
     last_key = key;
     return key;
@@ -253,9 +260,14 @@ int NextCommandKey()
     if (pending_key != -1) {
         int key = pending_key;
         pending_key = -1;
-        // The ESC after a count may begin a sequence still to come.
+        // The ESC after a count may begin a sequence still to come, and a
+        // UTF-8 lead byte a character.
         if (key == key_escape)
             return CommandKey(CompleteWholeKey(key, ReadKey));
+        if (key >= 0x80 && key <= 0xff) {
+            last_byte_read = key;
+            return CommandKey(CompleteWholeKey(key & key_mask, ReadKey));
+        }
         return key;
     }
     return CommandKey(ReadWholeKey(ReadKey));

@@ -13,6 +13,9 @@ constexpr int typeahead_size = 20;
 using KeySource = int (*)();
 
 extern int         last_key;
+// The byte the last key came from, before it was cut to seven bits: a
+// UTF-8 character's lead byte for the whole-key reader.
+extern int         last_byte_read;
 extern int         pending_key;  // -1 when empty
 extern KeySource   key_source;
 extern int16_t     input_waiting;

@@ -17,6 +17,7 @@
 #include "edit/paste.h"
 #include "extended/macros.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/format.h"
 #include "text/scope.h"
 
@@ -281,7 +282,11 @@ void Prefix1()
         }
         argument_given = 1;
         repeat_count = sign * value;
-        pending_key = key;
+        // A UTF-8 character's lead byte is kept whole for the reader of
+        // the next command.
+        pending_key = utf8_text && key >= 0 && last_byte_read >= 0x80 && (last_byte_read & key_mask) == key
+                          ? last_byte_read
+                          : key;
         command_kind = KindArgument;
         return;
     }

@@ -140,6 +140,19 @@ bool TakeWholeKey(const WholeKey& key, char* answer, int* cursor, const char* de
         *cursor = PasteIntoAnswer(answer, *cursor);
         return true;
     }
+    if (key.kind == KeyCharacter) {
+        // A UTF-8 character goes in whole, the count times, or not at all.
+        int bytes = Length(key.character);
+        for (int i = 0; i < prompt_repeat; ++i) {
+            if (Length(answer) + bytes >= prompt_answer_limit) {
+                RequestBell();
+                break;
+            }
+            for (int b = 0; b < bytes; ++b)
+                *cursor = InsertKey(static_cast<unsigned char>(key.character[b]), answer, *cursor);
+        }
+        return true;
+    }
     if (key.kind != KeySequence)
         return false;
     int editing_key = LineEditingKey(key.sequence);

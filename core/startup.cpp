@@ -47,8 +47,10 @@
 #include "search/search_buffer.h"
 #include "search/search_commands.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/format.h"
 #include "text/line.h"
+#include "text/settings.h"
 #include "text/swap_file.h"
 
 std::vector<const char*> argument_words;
@@ -182,8 +184,13 @@ void BringUp()
     // Terminal set-up hook: raw mode before the first byte goes out,
     // so the driver's sequences reach the terminal untouched.
     KeyboardOpen();
+    // The one place the text profile is chosen: before any file is read.
+    text_profile = TypeNamesH19(TerminalType()) ? TextProfile::h19 : TextProfile::today;
     InitTerminalSize();
     terminal_started = true;
+    // The one place the UTF-8 profile is chosen, before any key is read
+    // or any file shown.
+    ChooseUtf8Text(TypeNamesH19(TerminalType()));
     BringUpEditor();
     RedrawDisplay();
     keyboard_stop_routine = ResetBeforeStop;

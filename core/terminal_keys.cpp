@@ -16,6 +16,7 @@
 #include "edit/paste.h"
 #include "extended/macros.h"
 #include "platform/keyboard.h"
+#include "text/encoding.h"
 #include "text/format.h"
 
 WholeKey terminal_key;
@@ -96,7 +97,68 @@ bool SequenceFollows(KeyReader reader)
     return IsIntroducer(next);
 }
 
+// The next byte the reader would give, raw, without taking it: from the
+// macro it plays, the typeahead or the command file, or the keyboard,
+// which may take a moment to send the rest of a character.  -1 when
+// there is none.
+constexpr int character_wait_ms = 50;
+
+int PeekRawByte(KeyReader reader)
+{
+    if (reader == ReadKey && MacroIsReplaying()) {
+        const Macro* macro = macro_stack[macro_stack_top];
+        return macro->position < macro->length ? static_cast<unsigned char>(macro->body[macro->position]) : -1;
+    }
+    if (reader != ReadKey && reader != ReadDirectKey)
+        return -1;
+    if (typeahead_count == 0 && command_file == 0 && !KeyWaitingWithin(character_wait_ms))
+        return -1;
+    int next = ReadRawChar();
+    if (next < 0)
+        return -1;
+    PushBackChar(next);
+    return next;
+}
+
+// A byte taken back: the next read gives it again.
+void Unread(KeyReader reader, int byte)
+{
+    if (reader == ReadKey && MacroIsReplaying()) {
+        macro_stack[macro_stack_top]->position--;
+        return;
+    }
+    PushBackChar(byte);
+}
+
+// After a lead byte, the rest of a UTF-8 character when all of it is
+// there and well formed; whatever was read is given back otherwise.
+bool CompleteCharacter(int lead, KeyReader reader, WholeKey& key)
+{
+    int bytes = SequenceBytes(static_cast<unsigned char>(lead));
+    if (bytes == 0)
+        return false;
+    char character[5] = {char(lead)};
+    int taken = 1;
+    while (taken < bytes) {
+        int next = PeekRawByte(reader);
+        if (next < 0x80 || next > 0xbf)
+            break;
+        reader();
+        character[taken++] = char(next);
+    }
+    if (taken == bytes && WellFormedAt(character, size_t(bytes), 0) == bytes) {
+        std::memcpy(key.character, character, sizeof character);
+        key.kind = KeyCharacter;
+        return true;
+    }
+    while (taken > 1)
+        Unread(reader, static_cast<unsigned char>(character[--taken]));
+    return false;
+}
+
 }  // namespace
+
+void (*insert_typed_character)(const char* bytes);
 
 WholeKey ReadWholeKey(KeyReader reader)
 {
@@ -113,6 +175,9 @@ WholeKey CompleteWholeKey(int first, KeyReader reader)
     WholeKey key{};
     key.kind = KeyByte;
     key.byte = first;
+    if (utf8_text && first >= 0 && last_byte_read >= 0x80 && (last_byte_read & key_mask) == (first & key_mask) &&
+        CompleteCharacter(last_byte_read, reader, key))
+        return key;
     if (first != key_escape || !SequenceFollows(reader))
         return key;
     int introducer = reader() & key_mask;
@@ -185,6 +250,11 @@ void RunTerminalKey(const WholeKey& key)
 {
     if (key.kind == KeyPaste) {
         InsertPastedText();
+        return;
+    }
+    if (key.kind == KeyCharacter) {
+        if (insert_typed_character != nullptr)
+            insert_typed_character(key.character);
         return;
     }
     if (key.kind != KeySequence)

@@ -20,15 +20,17 @@ struct ControlSequence {
 };
 
 enum WholeKeyKind {
-    KeyByte,      // one key, the byte itself
-    KeySequence,  // a terminal's sequence, read whole
-    KeyPaste,     // the start of a paste: ReadPastedByte gives its bytes
+    KeyByte,       // one key, the byte itself
+    KeySequence,   // a terminal's sequence, read whole
+    KeyPaste,      // the start of a paste: ReadPastedByte gives its bytes
+    KeyCharacter,  // a UTF-8 character of several bytes, typed (UTF-8 text only)
 };
 
 struct WholeKey {
     int             kind;
     int             byte;      // KeyByte: the key, or -1 at the end of input
     ControlSequence sequence;  // KeySequence
+    char            character[5];  // KeyCharacter: its bytes, NUL-terminated
 };
 
 // The command loop's stand-in for a whole terminal key: NextCommandKey
@@ -71,5 +73,10 @@ void SequenceName(const ControlSequence& sequence, char* name, int size);
 
 // What the command loop does with a whole key: a paste goes into the
 // text, a sequence runs its command, and one without a command is
-// "Unknown command ESC-[-x" with the byte after its introducer.
+// "Unknown command ESC-[-x" with the byte after its introducer; a typed
+// character goes into the text as a printing key's does.
 void RunTerminalKey(const WholeKey& key);
+
+// What inserts a typed UTF-8 character (the editing floor's, set by it):
+// repeat_count copies at the point, over-writing when that mode is on.
+extern void (*insert_typed_character)(const char* bytes);

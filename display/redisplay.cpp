@@ -126,7 +126,7 @@ void InvalidateTextRows()
 
 int ColumnOfIndex(Line* line, int index)
 {
-    char scratch[line_buffer_size];
+    std::string scratch;
     return StringColumn(GetLineText(line, scratch), index);
 }
 
@@ -300,19 +300,19 @@ bool WantedRowText(int row, char* cells)
         return true;
     }
     Line* line = const_cast<Line*>(static_cast<const Line*>(desired.line));
-    // The number takes 8 columns in front of a line of up to 511.
-    char source[number_width + line_buffer_size + 8];
-    char scratch[line_buffer_size];
-    int  at = 0;
-    if (desired.window != nullptr && desired.window->numbered)
-        at = Format(source, sizeof source, "%6d  ", static_cast<int>(desired.number));
+    // The text is read whole (a long line's visible part may lie far
+    // along it); FormatRow walks only as far as the last column shown.
+    std::string scratch;
     const char* text = GetLineText(line, scratch);
-    size_t length = std::strlen(text);
-    if (length > sizeof source - 1 - static_cast<size_t>(at))
-        length = sizeof source - 1 - static_cast<size_t>(at);
-    std::memcpy(source + at, text, length);
-    source[static_cast<size_t>(at) + length] = '\0';
-    FormatRow(desired.shift, source, cells);
+    if (desired.window != nullptr && desired.window->numbered) {
+        char number[number_width + 16];
+        Format(number, sizeof number, "%6d  ", static_cast<int>(desired.number));
+        std::string source(number);
+        source += text;
+        FormatRow(desired.shift, source.c_str(), cells);
+    } else {
+        FormatRow(desired.shift, text, cells);
+    }
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include "edit/brackets.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/command_loop.h"
 #include "extended/macros.h"
@@ -21,8 +23,9 @@ namespace {
 
 // outside[j] for every index of text at once, in one walk of the line;
 // outside[length] is whether the line ends outside a quotation.
-void MarkOutsideQuotes(const char* text, int length, bool* outside)
+void MarkOutsideQuotes(const char* text, int length, std::vector<char>& outside)
 {
+    outside.resize(size_t(length) + 1);
     if (quote_characters[0] == '\0') {
         for (int j = 0; j <= length; ++j)
             outside[j] = true;
@@ -58,8 +61,8 @@ bool OutsideQuotes(const char* text, int n)
 {
     if (n <= 0)
         return true;
-    int  length = int(strnlen(text, line_buffer_size - 1));
-    bool outside[line_buffer_size];
+    int               length = int(std::strlen(text));
+    std::vector<char> outside;
     MarkOutsideQuotes(text, length, outside);
     return outside[n < length ? n : length];
 }
@@ -81,11 +84,11 @@ const Position* FindMatchingBracket(int ch, Line* limit_line)
     Line* stop = limit_line == nullptr ? nullptr : forwards ? limit_line->next : limit_line->previous;
     int index = buffer->point_index;
     int depth = 0;
-    char text[line_buffer_size];
-    bool outside[line_buffer_size + 1];
+    std::string       stored;
+    std::vector<char> outside;
     bool first = true;
     for (; line != nullptr && line != stop; line = forwards ? line->next : line->previous, first = false) {
-        CopyLineText(line, text);
+        const char* text = CopyLineText(line, stored);
         int length = int(std::strlen(text));
         // Most lines hold no bracket of the pair: they cost no quote walk.
         if (std::strchr(text, partner) == nullptr && std::strchr(text, ch) == nullptr)
@@ -125,7 +128,7 @@ std::string OpenBraceIndentation()
     const Position* brace = FindMatchingBracket('}', buffer->first_line);
     if (brace == nullptr)
         return std::string();
-    char scratch[line_buffer_size];
+    std::string scratch;
     const char* text = GetLineText(brace->line, scratch);
     return std::string(text, std::strspn(text, " \t"));
 }

@@ -63,7 +63,7 @@ void Fill(Line* first, Line* last, bool last_filled)
     int32_t n = 0;
     if (ComparePositions(first, 0, last, 0, &n) == 0)
         std::swap(first, last);
-    char scratch[line_buffer_size];
+    std::string scratch;
     if (last_filled && last == buffer->last_line && !IsBlank(GetLineText(last, scratch)))
         ++n;
 
@@ -92,7 +92,7 @@ void Fill(Line* first, Line* last, bool last_filled)
             while (kept > 0 && (line_buffer[kept - 1] == ' ' || line_buffer[kept - 1] == '\t'))
                 --kept;
             size_t joined = size_t(kept) + std::strlen(GetLineText(next, scratch)) + 1;
-            if (joined > size_t(max_copied_line)) {
+            if (joined > size_t(CopiedLineLimit())) {
                 --n;
                 MoveToLineStart(next);
                 continue;

@@ -31,7 +31,7 @@ namespace {
 // leaves the line as it was.
 void CheckRoom(size_t length, int64_t added)
 {
-    if (int64_t(length) + added >= line_buffer_size)
+    if (int64_t(length) + added > TypedLineLimit())
         AbortCommand("line too long");
 }
 

@@ -19,12 +19,14 @@
 #include "core/definitions.h"
 #include "core/terminal_keys.h"
 #include "display/message.h"
+#include "edit/kill.h"
 #include "edit/motion.h"
 #include "edit/paste.h"
 #include "text/buffer.h"
+#include "text/change.h"
+#include "text/encoding.h"
 #include "text/line.h"
 #include "text/mark.h"
-#include "text/change.h"
 #include "text/scope.h"
 #include "text/swap_file.h"
 
@@ -33,9 +35,9 @@
 
 bool CopyFits(int at, size_t length)
 {
-    // A copied character may land at index max_copied_line - 1 at most;
+    // A copied character may land at index CopiedLineLimit() - 1 at most;
     // copying nothing never overflows, even onto a full typed line.
-    return length == 0 || static_cast<size_t>(at) + length <= static_cast<size_t>(max_copied_line);
+    return length == 0 || static_cast<size_t>(at) + length <= static_cast<size_t>(CopiedLineLimit());
 }
 
 void RefuseTooLong()
@@ -44,6 +46,17 @@ void RefuseTooLong()
     // so it is written back first.
     SaveLineBuffer();
     AbortWithReload("line too long");
+}
+
+// Room in line_buffer for count more typed characters, where the
+// profile's limit allows them; InsertChars refuses them otherwise.
+static void RoomToType(int32_t count)
+{
+    if (count <= 0)
+        return;
+    size_t length = std::strlen(line_buffer);
+    if (length + size_t(count) < size_t(TypedLineLimit()) + 1)
+        GrowLineBuffer(length + size_t(count));
 }
 
 // ---------------------------------------------------------------------
@@ -70,7 +83,8 @@ void InsertChar(int ch)
         AbortCommand("");
     Buffer* buffer = current_buffer;
     int index = buffer->point_index;
-    InsertChars(ch, line_buffer, index, count, line_buffer_size);
+    RoomToType(count);
+    InsertChars(ch, line_buffer, index, count, TypedLineLimit() + 1);
     SetModified(buffer);
     SetLineChanged(buffer->point_line);
     AdjustMarksForInsertion(buffer->point_line, index, buffer->point_line, index + count);
@@ -84,10 +98,13 @@ static void InsertRun(const char* text, size_t length)
         return;
     Buffer* buffer = current_buffer;
     int index = buffer->point_index;
-    if (std::strlen(line_buffer) + length >= static_cast<size_t>(line_buffer_size))
+    size_t old_length = std::strlen(line_buffer);
+    if (old_length + length >= static_cast<size_t>(TypedLineLimit()) + 1)
         AbortCommand("line too long");
-    for (size_t i = 0; i < length; ++i)
-        InsertChars(text[i], line_buffer, index + static_cast<int>(i), 1, line_buffer_size);
+    // One move of the tail, not one a character: the line may be long.
+    GrowLineBuffer(old_length + length);
+    std::memmove(line_buffer + index + length, line_buffer + index, old_length - size_t(index) + 1);
+    std::memcpy(line_buffer + index, text, length);
     buffer->point_index = index + static_cast<int>(length);
     SetModified(buffer);
     AdjustMarksForInsertion(buffer->point_line, index, buffer->point_line, buffer->point_index);
@@ -104,6 +121,33 @@ void InsertString(const char* text)
             kept.push_back(*p);
     InsertRun(kept.data(), kept.size());
 }
+
+// A UTF-8 character typed: repeat_count copies of it, in place of as
+// many characters when over-write is on, as a printing key's would be.
+void InsertTypedCharacter(const char* bytes)
+{
+    int32_t count = repeat_count;
+    repeat_count = 1;
+    if (count <= 0)
+        return;
+    std::string copies;
+    for (int32_t i = 0; i < count; i++)
+        copies += bytes;
+    if (current_modes.over_write != 0) {
+        Buffer* buffer = current_buffer;
+        int at = buffer->point_index;
+        int end = at;
+        for (int32_t i = 0; i < count && line_buffer[end] != '\0'; i++)
+            end += CharacterBytes(line_buffer, size_t(end));
+        if (end > at)
+            DeleteBetween(buffer->point_line, at, buffer->point_line, end);
+    }
+    InsertRun(copies.data(), copies.size());
+}
+
+namespace {
+const bool typed_characters_inserted = (insert_typed_character = InsertTypedCharacter, true);
+}  // namespace
 
 void CopyIndentation(const char* text)
 {
@@ -158,12 +202,13 @@ void InsertNewline()
     AdjustMarksForInsertion(start.line, start.index, buffer->point_line, buffer->point_index);
 }
 
-void CopyWithLimit(char* destination, int at, const char* source)
+void CopyWithLimit(std::string& destination, int at, const char* source)
 {
     // Checked before copying, so destination is never left half written.
     if (!CopyFits(at, std::strlen(source)))
         AbortWithReload("line too long");
-    std::memcpy(destination + at, source, std::strlen(source) + 1);
+    destination.resize(size_t(at));
+    destination += source;
 }
 
 // An index into text, kept inside it.
@@ -183,7 +228,7 @@ Position InsertText(Line* from_line, int from_index, Line* to_line, int to_index
     // Gather the three pieces: the head of the target line before at_index,
     // the first source piece, and the target's tail that must follow the
     // inserted text.
-    char scratch[line_buffer_size];
+    std::string scratch;
     std::string at_text(GetLineText(at_line, scratch));
     std::string head = at_text.substr(0, Within(at_index, at_text));
     std::string tail = at_text.substr(head.size());
@@ -311,7 +356,7 @@ void NewlineAndIndent()
     Line* above = current_buffer->point_line->previous;
     if (above == nullptr)
         return;
-    char scratch[line_buffer_size];
+    std::string scratch;
     std::string indentation(GetLineText(above, scratch));
     CopyIndentation(indentation.c_str());
 }
@@ -330,9 +375,8 @@ namespace {
 // The one key C-Q and char-to-octal-insert take.  A paste is none: it
 // is refused with the bell and then goes in as a paste; a terminal's
 // key is refused whole.  -1 for those and at the end of a command file.
-int ReadQuotedKey(KeyReader reader)
+int QuotedKey(const WholeKey& whole)
 {
-    WholeKey whole = ReadWholeKey(reader);
     if (whole.kind == KeyByte)
         return whole.byte;
     if (whole.kind == KeyPaste)
@@ -341,11 +385,22 @@ int ReadQuotedKey(KeyReader reader)
     return -1;
 }
 
+int ReadQuotedKey(KeyReader reader)
+{
+    return QuotedKey(ReadWholeKey(reader));
+}
+
 }  // namespace
 
 void QuoteChar()
 {
-    int key = ReadQuotedKey(key_source);
+    // A UTF-8 character is quoted whole.
+    WholeKey whole = ReadWholeKey(key_source);
+    if (whole.kind == KeyCharacter) {
+        InsertTypedCharacter(whole.character);
+        return;
+    }
+    int key = QuotedKey(whole);
     if (key > 0)
         InsertChar(key);
 }

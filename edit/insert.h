@@ -10,13 +10,13 @@ void     InsertChar(int ch);
 void     InsertString(const char* text);
 void     CopyIndentation(const char* text);
 void     InsertNewline();
-void     CopyWithLimit(char* destination, int at, const char* source);
+void     CopyWithLimit(std::string& destination, int at, const char* source);
 Position InsertText(Line* from_line, int from_index, Line* to_line, int to_index,
                     Line* at_line, int at_index, Buffer* owner);
 bool     IsBlank(const char* text);
 
 // Whether copying length characters to index at stays within the limit
-// for copied text (no character at max_copied_line or beyond).
+// for copied text (no character at CopiedLineLimit() or beyond).
 bool CopyFits(int at, size_t length);
 // "line too long" for copied text, through the reload path, after the
 // working line is written back so the reload loses nothing typed.

@@ -46,7 +46,7 @@ void ResetKillRing()
 // The text of a line from index on, the point line as line_buffer has it.
 static std::string TextFrom(Line* line, int index)
 {
-    char scratch[line_buffer_size];
+    std::string scratch;
     std::string text(GetLineText(line, scratch));
     return index < static_cast<int>(text.size()) ? text.substr(static_cast<size_t>(index)) : std::string();
 }
@@ -54,7 +54,7 @@ static std::string TextFrom(Line* line, int index)
 // The text of a line before index.
 static std::string TextBefore(Line* line, int index)
 {
-    char scratch[line_buffer_size];
+    std::string scratch;
     std::string text(GetLineText(line, scratch));
     if (index < static_cast<int>(text.size()))
         text.resize(static_cast<size_t>(index));
@@ -95,7 +95,10 @@ void DeleteBetween(Line* line1, int index1, Line* line2, int index2)
     // Recorded only now: moving off line2 may have written it back and
     // cleared the count, and the join below must not go unrecorded.
     SetModified(buffer);
-    CopyWithLimit(line_buffer, index1, tail.c_str());
+    if (!CopyFits(index1, tail.size()))
+        AbortWithReload("line too long");
+    GrowLineBuffer(size_t(index1) + tail.size());
+    std::memcpy(line_buffer + index1, tail.c_str(), tail.size() + 1);
     AdjustMarksForDeletion(line1, index1, line2, index2);
     SetLineChanged(line1);
 }
@@ -206,7 +209,7 @@ void KillRange(Line* line1, int index1, Line* line2, int index2, bool prepend)
     SwapAddress joined_address = 0;
     if (merge) {
         bool one_line = line1 == line2;
-        char scratch[line_buffer_size];
+        std::string scratch;
         std::string joined;
         if (!prepend) {
             joined_line = LastOfChain(current);

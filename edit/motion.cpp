@@ -16,6 +16,7 @@
 #include "search/search_buffer.h"
 #include "text/abort.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/line.h"
 
 int goal_column;
@@ -30,7 +31,7 @@ void ResetMotionState()
 
 int IndexForColumn(Line* line, int column)
 {
-    char scratch[line_buffer_size];
+    std::string scratch;
     return IndexAtColumn(GetLineText(line, scratch), column);
 }
 
@@ -57,7 +58,7 @@ void SkipToWord(int direction)
         for (;;) {
             int length = PointLength();
             int index = buffer->point_index;
-            while (index < length && !IsWordChar(line_buffer[index]))
+            while (index < length && !IsWordAt(line_buffer, size_t(index)))
                 ++index;
             if (index < length || buffer->point_line->next == nullptr) {
                 buffer->point_index = index;
@@ -68,7 +69,7 @@ void SkipToWord(int direction)
     }
     for (;;) {
         int index = buffer->point_index;
-        while (index > 0 && !IsWordChar(line_buffer[index - 1]))
+        while (index > 0 && !IsWordAt(line_buffer, size_t(index - 1)))
             --index;
         if (index > 0 || buffer->point_line->previous == nullptr) {
             buffer->point_index = index;
@@ -92,7 +93,7 @@ void ForwardChar()
     Buffer* buffer = current_buffer;
     for (int32_t i = 0; i < count; ++i) {
         if (line_buffer[buffer->point_index] != '\0')
-            ++buffer->point_index;
+            buffer->point_index += CharacterBytes(line_buffer, size_t(buffer->point_index));
         else if (buffer->point_line->next != nullptr)
             MoveToLineStart(buffer->point_line->next);
         else
@@ -107,7 +108,7 @@ void BackwardChar()
     Buffer* buffer = current_buffer;
     for (int32_t i = 0; i < count; ++i) {
         if (buffer->point_index > 0) {
-            --buffer->point_index;
+            buffer->point_index = int(CharacterStartBefore(line_buffer, size_t(buffer->point_index)));
         } else if (buffer->point_line->previous != nullptr) {
             Line* previous = buffer->point_line->previous;
             MovePointTo(previous, LineLength(previous));
@@ -226,7 +227,7 @@ void ForwardWord()
     Buffer* buffer = current_buffer;
     for (int32_t i = 0; i < count; ++i) {
         SkipToWord(1);
-        while (IsWordChar(line_buffer[buffer->point_index]))
+        while (IsWordAt(line_buffer, size_t(buffer->point_index)))
             ++buffer->point_index;
         if (AtBufferEnd())
             break;
@@ -240,7 +241,7 @@ void BackwardWord()
     Buffer* buffer = current_buffer;
     for (int32_t i = 0; i < count; ++i) {
         SkipToWord(-1);
-        while (buffer->point_index > 0 && IsWordChar(line_buffer[buffer->point_index - 1]))
+        while (buffer->point_index > 0 && IsWordAt(line_buffer, size_t(buffer->point_index - 1)))
             --buffer->point_index;
         if (AtBufferStart())
             break;

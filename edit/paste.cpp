@@ -23,6 +23,7 @@
 #include "text/abort.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/settings.h"
 #include "text/scope.h"
 
 bool pasting;
@@ -79,6 +80,16 @@ int SourceByte()
     if (through_macros && MacroIsRecording())
         RecordKey(byte);
     return byte;
+}
+
+// Whether the next byte of the paste can be had without waiting on the
+// keyboard (or the paste is over).
+bool NextByteAtHand()
+{
+    if (!held.empty() || from_kept || source_ended || source_macro != nullptr || command_file != 0 ||
+        typeahead_count > 0)
+        return true;
+    return KeyWaitingWithin(0);
 }
 
 int NextByte()
@@ -210,13 +221,31 @@ void InsertPastedText()
     Restore count(repeat_count, 1);
     int  lines_cut = 0;
     bool cutting = false;
-    int  next = ReadPastedByte();
+    // A line's bytes go in together, at its break, the paste's end, or
+    // before a wait on the keyboard (which may fail and end the editor,
+    // whose failure copies must hold what came): one by one, each would
+    // move the rest of a long line again.
+    std::string run;
+    auto put_run = [&run] {
+        if (run.empty())
+            return;
+        repeat_count = 1;
+        InsertString(run.c_str());
+        run.clear();
+    };
+    auto read_byte = [&put_run] {
+        if (!NextByteAtHand())
+            put_run();
+        return ReadPastedByte();
+    };
+    int  next = read_byte();
     while (next >= 0) {
         int byte = next;
-        next = ReadPastedByte();
+        next = read_byte();
         if (byte == '\r' || byte == '\n') {
             if (byte == '\r' && next == '\n')
-                next = ReadPastedByte();
+                next = read_byte();
+            put_run();
             cutting = false;
             repeat_count = 1;
             InsertNewline();
@@ -224,14 +253,14 @@ void InsertPastedText()
         }
         if (byte == 0 || cutting)
             continue;
-        if (std::strlen(line_buffer) + 1 >= size_t(line_buffer_size)) {
+        if (!LinesUnlimited() && std::strlen(line_buffer) + run.size() + 1 >= size_t(line_buffer_size)) {
             cutting = true;
             lines_cut++;
             continue;
         }
-        repeat_count = 1;
-        InsertChar(byte);
+        run.push_back(char(byte));
     }
+    put_run();
     if (lines_cut > 0) {
         if (lines_cut == 1)
             FormatMessage("line too long: the end of 1 pasted line was left out");

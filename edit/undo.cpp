@@ -28,6 +28,7 @@
 #include "core/definitions.h"
 #include "files/emergency.h"
 #include "text/change.h"
+#include "text/encoding.h"
 #include "text/line.h"
 #include "text/mark.h"
 #include "text/swap_file.h"
@@ -62,6 +63,8 @@ struct Unit {
     uint64_t                 serial;        // age among all buffers' units
     uint32_t                 tag;           // on the runs it keeps (text/change.h)
     size_t                   size;          // what it counts against the cap
+    size_t                   kept_lines;    // records of the runs it keeps
+    size_t                   held_bytes;
     int                      frame;         // the frame adding to it; closed_unit when closed
 };
 
@@ -128,15 +131,11 @@ void ListenDropped(Buffer* buffer);
 const ChangeListener journal{ListenChanged, nullptr, nullptr, ListenUnmodified, nullptr, ListenRead, ListenDropped};
 const bool listening = (ListenToChanges(&journal), true);
 
+// Kept up to date as changes come, so adding one costs the same however
+// many the unit holds.
 size_t UnitSize(const Unit& unit)
 {
-    size_t size = sizeof(Unit) + unit.changes.capacity() * sizeof(Change);
-    for (const std::string& text : unit.held)
-        size += text.capacity();
-    for (const Change& change : unit.changes)
-        if (change.kind == ChangeKind::removed)
-            size += size_t(change.count) * sizeof(Line);
-    return size;
+    return sizeof(Unit) + unit.changes.capacity() * sizeof(Change) + unit.held_bytes + unit.kept_lines * sizeof(Line);
 }
 
 History* Find(Buffer* buffer)
@@ -294,6 +293,7 @@ Unit& OpenUnit(History& history)
 int16_t Hold(Unit& unit, const std::string& text)
 {
     unit.held.push_back(text);
+    unit.held_bytes += unit.held.back().capacity();
     return int16_t(unit.held.size() - 1);
 }
 
@@ -301,8 +301,10 @@ void Append(History& history, Unit& unit, const Change& change)
 {
     memory_used -= unit.size;
     unit.changes.push_back(change);
-    if (change.kind == ChangeKind::removed)
+    if (change.kind == ChangeKind::removed) {
         ParkRun(change.first, unit.tag);
+        unit.kept_lines += size_t(change.count);
+    }
     unit.size = UnitSize(unit);
     memory_used += unit.size;
     (void)history;
@@ -313,7 +315,7 @@ bool WorkingLineDiffers(Buffer* buffer)
 {
     if (buffer != current_buffer || buffer == nullptr || buffer->point_line == nullptr)
         return false;
-    char stored[line_buffer_size];
+    std::string stored;
     return std::strcmp(ReadText(buffer->point_line->text_address, stored), line_buffer) != 0;
 }
 
@@ -343,7 +345,7 @@ void SettleMovedPending()
     if (buffer == current_buffer && buffer->point_line == pending.line)
         return;
     SwapAddress stored = pending.line->text_address & text_bits;
-    char text[line_buffer_size];
+    std::string text;
     if (!pending.snapshot_taken || pending.snapshot == ReadText(stored, text)) {
         pending.unit->changes.back().new_text = stored;
         pending.unit->pending = false;
@@ -403,7 +405,7 @@ void ListenChanged(const TextChange& change)
             ForgetPending();
             return;
         }
-        char stored[line_buffer_size];
+        std::string stored;
         if (pending.snapshot == ReadText(change.new_text, stored)) {
             pending.unit->changes.back().new_text = change.new_text;
             pending.unit->pending = false;
@@ -575,7 +577,7 @@ int LengthOf(Buffer* buffer, Line* line)
 {
     if (buffer == current_buffer && line == buffer->point_line)
         return int(std::strlen(line_buffer));
-    char text[line_buffer_size];
+    std::string text;
     return int(std::strlen(ReadText(line->text_address, text)));
 }
 
@@ -651,14 +653,24 @@ bool OneCharacterApart(const char* before, const char* after)
 {
     size_t a = std::strlen(before);
     size_t b = std::strlen(after);
-    size_t i = 0;
-    while (i < a && i < b && before[i] == after[i])
-        i++;
-    if (b == a + 1)
-        return std::strcmp(before + i, after + i + 1) == 0;
-    if (b == a && i < a)
-        return std::strcmp(before + i + 1, after + i + 1) == 0;
-    return false;
+    auto continuation = [](char c) { return utf8_text && (static_cast<unsigned char>(c) & 0xc0) == 0x80; };
+    // The common ends, each cut back to a character's start, so that the
+    // part between them is whole characters on both sides.
+    size_t p = 0;
+    while (p < a && p < b && before[p] == after[p])
+        p++;
+    while (p > 0 && (continuation(after[p]) || continuation(before[p])))
+        p--;
+    size_t s = 0;
+    while (p + s < a && p + s < b && before[a - 1 - s] == after[b - 1 - s])
+        s++;
+    while (s > 0 && (continuation(after[b - s]) || continuation(before[a - s])))
+        s--;
+    size_t removed = a - p - s;
+    size_t added = b - p - s;
+    if (added == 0 || size_t(CharacterBytes(after, p)) != added)
+        return false;
+    return removed == 0 || size_t(CharacterBytes(before, p)) == removed;
 }
 
 Frame StartFrame(bool held)
@@ -761,10 +773,12 @@ void PopFrame()
                 ForgetPending();
                 if (same_line) {
                     Unit& unit = OpenUnit(history);
+                    // A key that typed one character starts a run of its own.
+                    bool typed = unit.changes.empty() && !frame.held && OneCharacterApart(before.c_str(), line_buffer);
                     Change record{ChangeKind::text, line, nullptr, nullptr, 0, 0, 0, Hold(unit, before), -1};
                     Append(history, unit, record);
                     unit.pending = true;
-                    pending = Pending{&history, &unit, line, 1, false, false, std::string()};
+                    pending = Pending{&history, &unit, line, 1, typed, false, std::string()};
                 }
             }
         }
@@ -778,7 +792,7 @@ void PopFrame()
         Change record{ChangeKind::text, line, nullptr, nullptr, 0, old_text, 0, -1, -1};
         Append(history, unit, record);
         unit.pending = true;
-        char stored[line_buffer_size];
+        std::string stored;
         bool typed = alone && !frame.held && OneCharacterApart(ReadText(old_text, stored), line_buffer);
         pending = Pending{&history, &unit, line, 1, typed, false, std::string()};
     }
@@ -924,6 +938,8 @@ void TakeTextAsRecorded(Buffer* buffer)
     Unit& before = history->units.back();
     memory_used -= before.size;
     int16_t held_base = int16_t(before.held.size());
+    before.held_bytes += open.held_bytes;
+    before.kept_lines += open.kept_lines;
     for (std::string& text : open.held)
         before.held.push_back(std::move(text));
     for (Change change : open.changes) {

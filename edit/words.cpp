@@ -6,6 +6,7 @@
 #include "edit/words.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstring>
 
 #include "core/commands.h"
@@ -19,21 +20,11 @@
 #include "search/search_buffer.h"
 #include "text/abort.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/mark.h"
 #include "text/swap_file.h"
 
 namespace {
-
-// Only A to Z and a to z change: the editor's text is 7-bit, and the
-// C library's idea of a letter may follow the locale.
-char ToCase(char ch, bool capitals)
-{
-    if (capitals && ch >= 'a' && ch <= 'z')
-        return char(ch - 'a' + 'A');
-    if (!capitals && ch >= 'A' && ch <= 'Z')
-        return char(ch - 'A' + 'a');
-    return ch;
-}
 
 void CaseWord(bool capitals)
 {
@@ -64,17 +55,19 @@ void CaseRange(Line* line1, int index1, Line* line2, int index2, bool capitals)
     // A line whose letters already have the case asked for is left as it
     // is stored: a region over a long file would otherwise copy every
     // line into the swap file, which only grows.
-    char text[line_buffer_size];
+    std::string stored;
     for (Line* line = line1; line != nullptr; line = line->next) {
-        CopyLineText(line, text);
+        char* text = CopyLineText(line, stored);
         int length = int(std::strlen(text));
         int from = line == line1 ? index1 : 0;
         int to = line == line2 && index2 < length ? index2 : length;
         bool changed = false;
-        for (int i = from; i < to; ++i) {
-            char ch = ToCase(text[i], capitals);
-            changed = changed || ch != text[i];
-            text[i] = ch;
+        for (int i = from; i < to;) {
+            char before[4];
+            std::memcpy(before, text + i, std::min(4, to - i));
+            int bytes = ChangeCaseAt(text, size_t(i), capitals);
+            changed = changed || std::memcmp(before, text + i, size_t(std::min(bytes, to - i))) != 0;
+            i += bytes;
         }
         if (changed)
             SetLineText(line, text);
@@ -94,11 +87,11 @@ void CaseWordCapitalize()
         int index = buffer->point_index;
         if (buffer->point_line->next == nullptr && line_buffer[index] == '\0')
             break;
-        line_buffer[index] = ToCase(line_buffer[index], true);
         SetModified(buffer);
         SetLineChanged(buffer->point_line);
-        for (++index; IsWordChar(line_buffer[index]); ++index)
-            line_buffer[index] = ToCase(line_buffer[index], false);
+        index += ChangeCaseAt(line_buffer, size_t(index), true);
+        while (IsWordAt(line_buffer, size_t(index)))
+            index += ChangeCaseAt(line_buffer, size_t(index), false);
         buffer->point_index = index;
     }
 }
@@ -242,16 +235,21 @@ void TransposeChars()
     // start of a line.
     if (index == 1 && line_buffer[1] == '\0')
         AbortCommand(nullptr);
-    char before = line_buffer[index - 1];
+    // The character before the point, whole: a UTF-8 character is moved
+    // with all its bytes.
+    size_t start = CharacterStartBefore(line_buffer, size_t(index));
+    std::string before(line_buffer + start, size_t(index) - start);
+    if (start == 0 && line_buffer[index] == '\0')
+        AbortCommand(nullptr);
     repeat_count = 1;
     DeletePreviousChar();
     if (line_buffer[buffer->point_index] != '\0') {
         ForwardChar();
-        InsertChar(before);
+        InsertString(before.c_str());
         BackwardChar();
     } else {
         BackwardChar();
-        InsertChar(before);
+        InsertString(before.c_str());
         ForwardChar();
     }
 }

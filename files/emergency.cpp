@@ -151,7 +151,7 @@ CopyResult WriteText(int handle, Buffer* buffer, bool (*interrupted)())
     const char* line_end = buffer->writes_crlf ? "\r\n" : "\n";
     std::string bytes;
     bytes.reserve(copy_chunk + 2 * line_buffer_size);
-    char scratch[line_buffer_size];
+    std::string scratch;
     copy_lines = 0;
     copy_chars = 0;
     for (Line* line = buffer->first_line; line != nullptr; line = line->next) {

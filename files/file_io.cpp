@@ -35,6 +35,7 @@
 #include "text/abort.h"
 #include "text/change.h"
 #include "text/scope.h"
+#include "text/settings.h"
 #include "text/swap_file.h"
 
 int     file_lines;
@@ -144,11 +145,13 @@ void NoteIncomplete()
 }
 
 // The kind of a file is its first line end's: CR LF makes it a DOS file.
+// On the H19 the look ends after a megabyte; elsewhere a first line may
+// be longer than that, and its end is looked for however far it lies.
 bool FirstLineEndsInCrLf(int handle)
 {
     char block[first_line_scan_size];
     char previous = 0;
-    for (long long offset = 0; offset < crlf_scan_limit;) {
+    for (long long offset = 0; LinesUnlimited() || offset < crlf_scan_limit;) {
         long got = FileReadAt(handle, block, sizeof block, offset);
         if (got <= 0)
             return false;
@@ -375,21 +378,23 @@ bool OpenFileForReading(const char* file_name)
     return true;
 }
 
-int ReadFileLine(char* target)
+int ReadFileLine(std::string& target)
 {
-    int stored = 0;
+    target.clear();
     read_line_length = 0;
+    // On the H19 a line keeps 511 characters and the rest of the file
+    // is left unread; elsewhere only the indices' bound stops a line.
+    size_t limit = LinesUnlimited() ? size_t(unlimited_line) - 1 : size_t(line_buffer_size) - 1;
     for (;;) {
         // Bytes that need no thought go across in one copy; the byte
         // that ends the run (a line end, a NUL, a CR or ^Z of a DOS
         // file, or the one that would overflow) takes the slow road.
         if (reading.left > 0) {
             size_t run = OrdinaryRun(read_area + reading.next, size_t(reading.left));
-            size_t room = size_t(line_buffer_size - 1 - stored);
+            size_t room = limit - target.size();
             if (run > room)
                 run = room;
-            std::memcpy(target + stored, read_area + reading.next, run);
-            stored += int(run);
+            target.append(read_area + reading.next, run);
             file_chars += int64_t(run);
             reading.next += int(run);
             reading.left -= int(run);
@@ -400,8 +405,7 @@ int ReadFileLine(char* target)
             // is the last byte, the file is not read whole.
             if (ch == ctrl_z && PeekByte() >= 0)
                 NoteIncomplete();
-            target[stored] = '\0';
-            read_line_length = stored;
+            read_line_length = int(target.size());
             CloseFileHandle();
             return -1;
         }
@@ -411,9 +415,8 @@ int ReadFileLine(char* target)
         }
         if (ch == '\r' && reading.crlf && PeekByte() == '\n')
             ch = NextByte();
-        if (stored == line_buffer_size - 1) {
-            target[stored] = '\0';
-            read_line_length = stored;
+        if (target.size() == limit) {
+            read_line_length = int(target.size());
             NoteIncomplete();
             Message("Line to long...");
             Redisplay();
@@ -422,11 +425,10 @@ int ReadFileLine(char* target)
         }
         file_chars++;
         if (ch == '\n') {
-            target[stored] = '\0';
-            read_line_length = stored;
+            read_line_length = int(target.size());
             return 0;
         }
-        target[stored++] = char(ch);
+        target.push_back(char(ch));
     }
 }
 
@@ -544,9 +546,9 @@ Line* AddStoredLineAfter(Buffer*, Line*, const char* text, int length)
 }
 
 // A line just read, whose length ReadFileLine noted.
-Line* AddReadLineAfter(Buffer* buffer, Line* after, const char* text)
+Line* AddReadLineAfter(Buffer* buffer, Line* after, const std::string& text)
 {
-    return AddStoredLineAfter(buffer, after, text, read_line_length);
+    return AddStoredLineAfter(buffer, after, text.c_str(), read_line_length);
 }
 
 // The next line when the chunk read holds all of it with its line feed
@@ -563,7 +565,7 @@ bool TakeWholeLine(const char** text, int* length)
     if (feed == nullptr)
         return false;
     int count = int(static_cast<const char*>(feed) - start);
-    if (count >= line_buffer_size - 1)
+    if (count >= (LinesUnlimited() ? unlimited_line : line_buffer_size) - 1)
         return false;
     *text = start;
     *length = count;
@@ -591,10 +593,10 @@ void InsertFileLines(const char* file_name)
 
     // head: the text before the point, which the first file line joins;
     // tail: the text after it, which follows the last file line.
-    char head[line_buffer_size];
+    std::string head;
     CopyLineText(start, head);
-    std::string tail(head + start_index);
-    head[start_index] = '\0';
+    std::string tail(head, std::min(size_t(start_index), head.size()));
+    head.resize(size_t(start_index));
 
     // The lines are read into an area of their own: line_buffer stays
     // the point line's text for whatever looks at it meanwhile (the
@@ -602,22 +604,22 @@ void InsertFileLines(const char* file_name)
     // joined before anything changes, so a join too long refuses the
     // command whole.  Into an empty head a line is taken as read, up
     // to the 511 characters a long line keeps.
-    char area[line_buffer_size];
-    int  result = ReadFileLine(area);
-    char first[line_buffer_size];
+    std::string area;
+    int         result = ReadFileLine(area);
+    std::string first;
     if (start_index == 0) {
-        std::strcpy(first, area);
+        first = area;
     } else {
-        std::strcpy(first, head);
-        CopyWithLimit(first, start_index, area);
+        first = head;
+        CopyWithLimit(first, start_index, area.c_str());
     }
-    int first_end = int(std::strlen(first));
+    int first_end = int(first.size());
 
     if (result != 0 && CopyFits(first_end, tail.size())) {
         // No line feed in the file: its text goes into the point line.
         if (first_end > start_index) {
-            std::memcpy(first + first_end, tail.c_str(), tail.size() + 1);
-            SetLineText(start, first);
+            first += tail;
+            SetLineTextOf(buffer, start, first.c_str(), first.size());
             file_text_changed = true;
             AdjustMarksForInsertion(start, start_index, start, first_end);
             FetchLineBuffer();
@@ -631,7 +633,7 @@ void InsertFileLines(const char* file_name)
     // its tail goes to a line of its own and the marks after the point
     // go with it, so that whatever ends the reading from now on, the
     // tail and the marks stay where they belong.
-    SwapAddress first_address = StoreText(first);
+    SwapAddress first_address = StoreTextOfLength(first.c_str(), first.size());
     Line* tail_line = NewRunLine(StoreText(tail.c_str()));
     InsertLines(buffer, start, tail_line, tail_line, 1);
     GiveLineText(buffer, start, first_address);
@@ -662,15 +664,15 @@ void InsertFileLines(const char* file_name)
             if (result == 0)
                 line = AddReadLineAfter(buffer, line, area);
         } while (result == 0);
-        int end_index = int(std::strlen(area));
+        int end_index = int(area.size());
         if (end_index > 0) {
             if (CopyFits(end_index, tail.size())) {
-                std::string joined = std::string(area) + tail;
+                std::string joined = area + tail;
                 run.Link();
-                SetLineText(tail_line, joined.c_str());
+                SetLineTextOf(buffer, tail_line, joined.c_str(), joined.size());
                 AdjustMarksForInsertion(tail_line, 0, tail_line, end_index);
             } else {
-                AddLineAfter(buffer, line, area);
+                AddLineAfter(buffer, line, area.c_str());
                 too_long = true;
             }
         }
@@ -740,7 +742,7 @@ namespace {
 // The bytes WriteLines will write for the same range.
 long long BytesBetween(Line* line1, int index1, Line* line2, int index2)
 {
-    char scratch[line_buffer_size];
+    std::string scratch;
     long long total = 0;
     for (Line* line = line1;; line = line->next) {
         int length = int(std::strlen(GetLineText(line, scratch)));
@@ -763,7 +765,7 @@ void WriteLines(Line* line1, int index1, Line* line2, int index2, bool end_with_
 {
     file_lines = 0;
     file_chars = 0;
-    char scratch[line_buffer_size];
+    std::string scratch;
     // A file written in place loses its old text as the new goes in: the
     // room for all of the new is had first, or nothing is written.
     bool in_place = writing.replacing && writing.temporary.empty();

@@ -19,7 +19,7 @@ extern bool file_text_changed;
 void      ResetFileIoState();
 FileIdentity FileId(const char* name);  // of an existing file; not known for none
 void      CloseFileHandle();  // whichever way it is open; nothing of it stays
-int       ReadFileLine(char* target);
+int       ReadFileLine(std::string& target);
 void      ReadFileAtPoint(const char* file_name);
 void      InsertFileLines(const char* file_name);
 void      WriteFile(const char* file_name, bool append);

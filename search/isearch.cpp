@@ -24,6 +24,7 @@
 #include "search/search_buffer.h"
 #include "search/search_commands.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/line.h"
 #include "text/mark.h"
 #include "text/scope.h"
@@ -120,6 +121,12 @@ struct ISearch {
                 AddPaste();
                 continue;
             }
+            // A UTF-8 character is searched for with all its bytes.
+            if (whole.kind == KeyCharacter) {
+                for (const char* b = whole.character; *b != '\0'; b++)
+                    Add(static_cast<unsigned char>(*b));
+                continue;
+            }
             // A terminal's key ends the search as a control key does,
             // and runs as the next command.
             if (whole.kind == KeySequence) {
@@ -139,10 +146,20 @@ struct ISearch {
             else if (key == Ctrl('\\'))
                 key = Ctrl('S');
             switch (key) {
-            case key_delete:
-                if (!Leave())
-                    return EndHere;
+            case key_delete: {
+                // A UTF-8 character goes whole: its continuation bytes,
+                // then the byte that began it.
+                bool whole_character = true;
+                while (whole_character) {
+                    int removed = isearch_length > 0 ? static_cast<unsigned char>(isearch_string[isearch_length - 1]) : 0;
+                    if (!Leave())
+                        return EndHere;
+                    whole_character = utf8_text && removed >= 0x80 && removed <= 0xbf && isearch_length > 0 &&
+                                      static_cast<unsigned char>(isearch_string[isearch_length - 1]) >= 0x80 &&
+                                      states.size() > 1;
+                }
                 break;
+            }
             case key_escape:
                 return EndHere;
             case Ctrl('S'):

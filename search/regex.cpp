@@ -6,12 +6,17 @@
 // made twice), and with one the work per line is bounded.
 #include "search/regex.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include "core/definitions.h"
 #include "extended/variables.h"
 #include "text/abort.h"
+#include "text/encoding.h"
 
 int             match_start;
 int             match_end;
@@ -55,6 +60,32 @@ struct FailedAttempt {
     uint16_t mask;  // the group slots it writes
     int16_t  value[group_slots];
 };
+
+// Lines longer than the fixed memo covers get one of their own: a bit
+// for each (code index, text position) pair whose attempt failed, and
+// the group records only of the few failed attempts that wrote any.
+// Without it a pattern such as "a.*b" costs the square of the line's
+// length and is refused as too complex on a long line.  A line whose
+// memo would pass the bound goes without, as a back-reference does.
+constexpr size_t long_memo_bit_limit = size_t(1) << 28;
+
+struct LongFailedAttempt {
+    uint16_t mask;
+    int      value[group_slots];
+};
+
+// A long line's memo keeps the work of most patterns linear in the
+// line, but a repeat still scans its run from every start: a pattern
+// whose work grows faster than the line is refused once it has done this
+// much per character and code byte, rather than left to run on with no
+// way to stop it.
+constexpr long long_line_work_per_position = 16;
+
+long                                          match_work_limit;
+bool                                          long_memo;
+size_t                                        long_memo_stride;
+std::vector<bool>                             long_memo_failed;
+std::unordered_map<size_t, LongFailedAttempt> long_memo_attempts;
 
 const char* pattern_source;
 int         pushed_back_char;
@@ -217,6 +248,23 @@ int ItemLength(const unsigned char* item)
     }
 }
 
+// The bytes of the subject's character at s: with UTF-8 text a
+// well-formed sequence is one character for ".", a negated class and
+// their repetitions.
+int CharacterAt(int s)
+{
+    if (!utf8_text || static_cast<unsigned char>(subject[s]) < 0x80)
+        return 1;
+    int bytes = WellFormedAt(subject, size_t(subject_length), size_t(s));
+    return bytes > 0 ? bytes : 1;
+}
+
+// Whether an item takes a whole character rather than a byte.
+bool TakesCharacters(const unsigned char* item)
+{
+    return utf8_text && ((*item & ~1) == op_any || (*item & ~1) == op_not_class);
+}
+
 // Whether one repetition of a starred item matches at s.
 bool MatchesOnce(const unsigned char* item, int s)
 {
@@ -244,14 +292,42 @@ bool MatchItems(int s, int pc);
 void CountWork(long amount)
 {
     match_work += amount;
-    if (!use_memo && match_work > back_reference_work_limit)
+    if (match_work > match_work_limit)
         RegexError("too complex");
+}
+
+bool ContinueLong(int s, int pc)
+{
+    size_t slot = size_t(pc) * long_memo_stride + size_t(s);
+    if (long_memo_failed[slot]) {
+        auto found = long_memo_attempts.find(slot);
+        if (found != long_memo_attempts.end())
+            for (int g = 0; g < group_slots; g++)
+                if (found->second.mask & (1u << g))
+                    RecordGroup(g, found->second.value[g]);
+        return false;
+    }
+    uint32_t since = write_clock;
+    if (MatchItems(s, pc))
+        return true;
+    long_memo_failed[slot] = true;
+    LongFailedAttempt attempt{};
+    for (int g = 0; g < group_slots; g++)
+        if (write_time[g] > since) {
+            attempt.mask = static_cast<uint16_t>(attempt.mask | (1u << g));
+            attempt.value[g] = *GroupSlot(g);
+        }
+    if (attempt.mask != 0)
+        long_memo_attempts[slot] = attempt;
+    return false;
 }
 
 bool Continue(int s, int pc)
 {
     if (!use_memo)
         return MatchItems(s, pc);
+    if (long_memo)
+        return ContinueLong(s, pc);
     int slot = pc * memo_positions + s;
     FailedAttempt& attempt = memo_attempt[slot];
     if (memo_stamp[slot] == memo_generation) {
@@ -291,14 +367,14 @@ bool MatchItems(int s, int pc)
         case op_any:
             if (s >= subject_length)
                 return false;
-            s++;
+            s += CharacterAt(s);
             pc++;
             break;
         case op_class:
         case op_not_class:
             if (s >= subject_length || ClassContains(item, subject[s]) != (*item == op_class))
                 return false;
-            s++;
+            s += *item == op_not_class && utf8_text ? CharacterAt(s) : 1;
             pc += 1 + item[1];
             break;
         case op_line_end:
@@ -374,10 +450,24 @@ bool MatchItems(int s, int pc)
         case op_word | 1:
         case op_not_word | 1: {
             int from = s;
+            int next = pc + ItemLength(item);
+            if (TakesCharacters(item)) {
+                // Repetitions of whole characters: tried back from the
+                // longest, a character at a time.
+                std::vector<int> ends{s};
+                while (MatchesOnce(item, s)) {
+                    s += CharacterAt(s);
+                    ends.push_back(s);
+                }
+                CountWork(s - from);
+                for (size_t k = ends.size(); k-- > 0;)
+                    if (Continue(ends[k], next))
+                        return true;
+                return false;
+            }
             while (MatchesOnce(item, s))
                 s++;
             CountWork(s - from);
-            int next = pc + ItemLength(item);
             for (; s >= from; s--)
                 if (Continue(s, next))
                     return true;
@@ -408,6 +498,9 @@ void ResetRegexState()
     subject_length = 0;
     fold_case = false;
     use_memo = false;
+    long_memo = false;
+    long_memo_failed = std::vector<bool>();
+    long_memo_attempts.clear();
     memo_generation = 0;
     std::memset(memo_stamp, 0, sizeof memo_stamp);
     write_clock = 0;
@@ -648,8 +741,19 @@ bool MatchText(const char* text, int length, int start, int direction)
         match_end = found + p.literal_length;
         return true;
     }
-    use_memo = !p.back_reference && length < memo_positions;
-    if (use_memo && ++memo_generation == 0) {
+    long_memo_stride = size_t(length) + 1;
+    long_memo = !p.back_reference && length >= memo_positions &&
+                size_t(p.length) * long_memo_stride <= long_memo_bit_limit;
+    use_memo = !p.back_reference && (length < memo_positions || long_memo);
+    match_work_limit = !use_memo ? back_reference_work_limit
+                       : long_memo ? std::max(back_reference_work_limit,
+                                              long_line_work_per_position * long(long_memo_stride) * long(p.length))
+                                   : std::numeric_limits<long>::max();
+    if (long_memo) {
+        long_memo_failed.assign(size_t(p.length) * long_memo_stride, false);
+        long_memo_attempts.clear();
+    }
+    if (use_memo && !long_memo && ++memo_generation == 0) {
         std::memset(memo_stamp, 0, sizeof memo_stamp);
         memo_generation = 1;
     }
@@ -689,6 +793,12 @@ bool MatchText(const char* text, int length, int start, int direction)
         }
     }
     match_work += work_before;
+    // A memo of more than a megabyte is not kept between lines: the
+    // editor holds only the working line and the screen's text.
+    if (long_memo && long_memo_failed.size() > (size_t(1) << 23)) {
+        long_memo_failed = std::vector<bool>();
+        long_memo_attempts = std::unordered_map<size_t, LongFailedAttempt>();
+    }
     return found;
 }
 

@@ -6,6 +6,7 @@
 #include "search/replace.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/command_loop.h"
 #include "core/commands.h"
@@ -26,6 +27,7 @@
 #include "text/line.h"
 #include "text/mark.h"
 #include "text/scope.h"
+#include "text/settings.h"
 
 ReplacementTemplate replacement_template;
 
@@ -58,10 +60,13 @@ namespace {
 // The result is built apart and copied into line_buffer only once it is
 // known to fit, so a refusal leaves the working line as it was.
 struct Builder {
-    char text[line_buffer_size];
+    std::string text;
     int  length = 0;
 
-    bool Fits(int count) const { return count <= max_replaced_line - length; }
+    bool Fits(int count) const
+    {
+        return count <= (LinesUnlimited() ? unlimited_line - 1 : max_replaced_line) - length;
+    }
 
     void Append(const char* from, int count)
     {
@@ -69,7 +74,7 @@ struct Builder {
             return;
         if (!Fits(count))
             RefuseTooLong();
-        std::memcpy(text + length, from, size_t(count));
+        text.append(from, size_t(count));
         length += count;
     }
 
@@ -81,7 +86,8 @@ struct Builder {
             SaveLineBuffer();
             AbortWithReload("RE error: %s", "too long");
         }
-        text[length++] = c;
+        text.push_back(c);
+        length++;
     }
 };
 
@@ -113,8 +119,8 @@ int BuildReplacement()
     }
     int new_end = out.length > 0 ? out.length : 1;
     out.Append(match_text + match_end, match_length - match_end);
-    std::memcpy(line_buffer, out.text, size_t(out.length));
-    line_buffer[out.length] = '\0';
+    GrowLineBuffer(size_t(out.length));
+    std::memcpy(line_buffer, out.text.c_str(), size_t(out.length) + 1);
     return new_end;
 }
 

@@ -6,18 +6,21 @@
 #include "search/search_buffer.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/command_loop.h"
 #include "search/regex.h"
 #include "text/buffer.h"
 
-char     match_text[line_buffer_size];
+const char* match_text;
 int      match_length;
 Line*    match_line;
 int      search_direction;
 Position search_result;
 
 namespace {
+
+std::string match_copy;  // match_text's characters
 
 constexpr int  lines_between_checks = 10000;
 constexpr long work_between_checks = 5000000;
@@ -29,8 +32,8 @@ bool        literal_at_end;
 
 int CopyLine(Line* line)
 {
-    CopyLineText(line, match_text);
-    match_length = static_cast<int>(std::strlen(match_text));
+    match_text = CopyLineText(line, match_copy);
+    match_length = static_cast<int>(match_copy.size());
     match_line = line;
     return match_length;
 }
@@ -65,7 +68,7 @@ const Position* Walk(int direction, Matcher match)
         }
     } else if (--index < 0) {
         line = line->previous;
-        index = line_buffer_size;  // its end
+        index = unlimited_line;  // its end
     }
     match_work = 0;
     int lines = 0;
@@ -81,7 +84,7 @@ const Position* Walk(int direction, Matcher match)
             search_result.index = direction > 0 ? match_end : match_start;
             return &search_result;
         }
-        index = direction > 0 ? 0 : line_buffer_size;
+        index = direction > 0 ? 0 : unlimited_line;
     }
     return nullptr;
 }
@@ -90,7 +93,8 @@ const Position* Walk(int direction, Matcher match)
 
 void ResetSearchBufferState()
 {
-    match_text[0] = '\0';
+    match_copy.clear();
+    match_text = match_copy.c_str();
     match_length = 0;
     match_line = nullptr;
     search_direction = 0;

@@ -8,9 +8,10 @@
 
 // The copy of the line last given to MatchLine; match_start, match_end
 // and the groups index into it.
-extern char  match_text[line_buffer_size];
-extern int   match_length;
-extern Line* match_line;
+// match_text is the copy's characters, valid until the next match.
+extern const char* match_text;
+extern int         match_length;
+extern Line*       match_line;
 
 // The direction and the result of the last search of the buffer.
 extern int      search_direction;

@@ -30,7 +30,7 @@ int StoredLength(Buffer* buffer, Line* line)
 {
     if (buffer == current_buffer && line == buffer->point_line)
         return int(std::strlen(line_buffer));
-    char text[line_buffer_size];
+    std::string text;
     return int(std::strlen(ReadText(line->text_address, text)));
 }
 

@@ -9,16 +9,28 @@
 #include "text/line.h"
 
 #include <cstring>
+#include <string>
 
 #include "display/message.h"
 #include "platform/memory.h"
 #include "text/abort.h"
 #include "text/buffer.h"
+#include "text/settings.h"
 #include "text/swap_file.h"
+
+namespace {
+
+// The working line's first area: a fixed one, so that line_buffer is
+// never null and the H19's lines never need another.
+char first_line_area[line_buffer_size];
+
+}  // namespace
 
 Line*      free_lines;
 LineBlock* line_blocks;
-char       line_buffer[line_buffer_size];
+// first_line_area or a larger one, from ResetLineState on.
+char*      line_buffer;
+size_t     line_buffer_capacity;
 int        line_buffer_changed;
 long       line_blocks_released;
 bool       working_line_unstored;
@@ -45,7 +57,11 @@ void ResetLineState()
         line_blocks = next;
     }
     free_lines = nullptr;
-    std::memset(line_buffer, 0, sizeof line_buffer);
+    if (line_buffer != first_line_area)
+        ReleaseMemory(line_buffer);
+    line_buffer = first_line_area;
+    line_buffer_capacity = sizeof first_line_area;
+    std::memset(line_buffer, 0, line_buffer_capacity);
     line_buffer_changed = 0;
     line_blocks_released = 0;
     working_line_unstored = false;
@@ -195,26 +211,58 @@ void CollectLineBlocks()
     }
 }
 
-const char* GetLineText(Line* line, char* scratch)
+int TypedLineLimit()
+{
+    return LinesUnlimited() ? unlimited_line - 1 : max_typed_line;
+}
+
+int CopiedLineLimit()
+{
+    return LinesUnlimited() ? unlimited_line - 2 : max_copied_line;
+}
+
+// Doubling keeps typing at the end of a long line from copying it
+// again at every character.  Memory short ends the command through the
+// reload, as any allocation of the editor's does.
+void GrowLineBuffer(size_t length)
+{
+    if (length < line_buffer_capacity)
+        return;
+    size_t capacity = line_buffer_capacity;
+    while (capacity <= length)
+        capacity *= 2;
+    auto* area = static_cast<char*>(AllocateMemory(capacity));
+    std::memcpy(area, line_buffer, line_buffer_capacity);
+    if (line_buffer != first_line_area)
+        ReleaseMemory(line_buffer);
+    line_buffer = area;
+    line_buffer_capacity = capacity;
+}
+
+const char* GetLineText(Line* line, std::string& scratch)
 {
     if (IsPointLine(line))
         return line_buffer;
     return ReadText(line->text_address, scratch);
 }
 
-char* CopyLineText(Line* line, char* target)
+char* CopyLineText(Line* line, std::string& target)
 {
     if (!IsPointLine(line))
-        return ReadText(line->text_address, target);
-    if (target != line_buffer)
-        std::memcpy(target, line_buffer, std::strlen(line_buffer) + 1);
-    return target;
+        ReadText(line->text_address, target);
+    else
+        target.assign(line_buffer);
+    return target.data();
 }
 
 void FetchLineBuffer()
 {
-    if (current_buffer != nullptr && current_buffer->point_line != nullptr)
-        ReadText(current_buffer->point_line->text_address, line_buffer);
+    if (current_buffer == nullptr || current_buffer->point_line == nullptr)
+        return;
+    std::string text;
+    ReadText(current_buffer->point_line->text_address, text);
+    GrowLineBuffer(text.size());
+    std::memcpy(line_buffer, text.c_str(), text.size() + 1);
 }
 
 // Comparing first keeps the swap file from growing when a change was
@@ -224,9 +272,8 @@ void SaveLineBuffer()
     if (current_buffer == nullptr || line_buffer_changed == 0)
         return;
     Line* line = current_buffer->point_line;
-    char stored[line_buffer_size];
-    ReadText(line->text_address, stored);
-    if (std::strcmp(stored, line_buffer) == 0)
+    std::string stored;
+    if (std::strcmp(ReadText(line->text_address, stored), line_buffer) == 0)
         return;
     working_line_unstored = true;
     SetLineText(line, line_buffer);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include "text/swap_address.h"
 
 // Lines keep no characters in memory: the text lives in the swap
@@ -26,13 +27,24 @@ struct LineBlock {
     LineBlock* next;     // the next older block
 };
 
+// The H19's limits on a line (text/settings.h chooses the profile).
 constexpr int line_buffer_size = 512;
 constexpr int max_typed_line = 511;   // typed text
 constexpr int max_copied_line = 510;  // text built by copying: joins, yanks, files
+// Elsewhere a line is bounded only where its indices (ints) would
+// overflow in the arithmetic done on them.
+constexpr int unlimited_line = 1 << 30;
+
+int TypedLineLimit();   // the most characters typing may make a line
+int CopiedLineLimit();  // the same for text built by copying
 
 extern Line*      free_lines;
 extern LineBlock* line_blocks;
-extern char       line_buffer[line_buffer_size];
+// The point line's characters.  Its area grows to take any line and
+// never shrinks; every writer that lengthens the text calls
+// GrowLineBuffer first.
+extern char*      line_buffer;
+extern size_t     line_buffer_capacity;
 extern int        line_buffer_changed;
 extern long       line_blocks_released;  // blocks given back by collections, ever
 // Set when SaveLineBuffer could not store the working line (the swap
@@ -59,7 +71,13 @@ void* AllocateMemory(size_t size);  // zero-filled; "out of memory" after one co
 void  ReleaseMemory(void* memory);
 void  CollectLineBlocks();
 
-const char* GetLineText(Line* line, char* scratch);
-char*       CopyLineText(Line* line, char* target);
+// Room in line_buffer for a text of length characters and its NUL;
+// what it holds is kept.
+void GrowLineBuffer(size_t length);
+// Texts are read into a std::string, so that no line is ever cut to
+// the size of an area: GetLineText gives line_buffer for the point's
+// line and otherwise scratch's text.
+const char* GetLineText(Line* line, std::string& scratch);
+char*       CopyLineText(Line* line, std::string& target);
 void        FetchLineBuffer();
 void        SaveLineBuffer();

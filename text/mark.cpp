@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int mark_selected = 0x8000;
-
 int NextSlot(int slot)
 {
     return (slot + 1) % mark_ring_size;
@@ -182,14 +180,14 @@ void AdjustMarksForDeletion(Line* line1, int index1, Line* line2, int index2)
     for (Line* line = line1; line != nullptr && line != after; line = line->next) {
         for (Mark* mark = marks; mark != nullptr; mark = mark->next) {
             if (mark->line == line)
-                mark->index |= mark_selected;
+                mark->selected = true;
         }
     }
 
     for (Mark* mark = marks; mark != nullptr; mark = mark->next) {
-        if ((mark->index & mark_selected) == 0)
+        if (!mark->selected)
             continue;
-        mark->index &= ~mark_selected;
+        mark->selected = false;
         if (mark->line == line1 && mark->index < index1)
             continue;
         if (line1 == line2) {

@@ -12,8 +12,9 @@ struct Position {
 
 struct Mark {
     Line* line;
-    int   index;  // below 512, so bit 15 is free to select marks while a deletion adjusts them
-    Mark* next;   // next mark in the buffer's list
+    int   index;
+    bool  selected;  // only while a deletion adjusts the marks: the mark was on a line it joins
+    Mark* next;      // next mark in the buffer's list
 };
 
 constexpr int mark_ring_size = 16;

@@ -61,7 +61,7 @@ Line* LinesBackward(Line* line, int32_t count)
 
 int LineLength(Line* line)
 {
-    char scratch[line_buffer_size];
+    std::string scratch;
     return static_cast<int>(std::strlen(GetLineText(line, scratch)));
 }
 

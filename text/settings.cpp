@@ -18,9 +18,12 @@ int16_t write_files_on_make;
 
 char quote_characters[quote_characters_limit + 1];
 
+TextProfile text_profile;
+
 // The defaults `print` reports before anything is set.
 void ResetVariables()
 {
+    text_profile = TextProfile::h19;
     current_modes = Modes{};
     default_modes = Modes{};
     allow_s_and_q = 0;

@@ -38,3 +38,12 @@ void ResetVariables();
 // check off.
 constexpr int quote_characters_limit = 10;
 extern char quote_characters[quote_characters_limit + 1];
+
+// What a line may hold.  The H19 keeps the old limits on a line's
+// length; every other terminal edits lines of any length.  Chosen once
+// at start-up from the terminal type (core/startup.cpp); everything
+// that never starts a terminal, the unit tests among them, gets the
+// H19's.
+enum class TextProfile : uint8_t { h19, today };
+extern TextProfile text_profile;
+inline bool LinesUnlimited() { return text_profile == TextProfile::today; }

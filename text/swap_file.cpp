@@ -14,6 +14,7 @@
 #include "platform/swap.h"
 #include "text/abort.h"
 #include "text/format.h"
+#include "text/settings.h"
 
 SwapAddress swap_next;
 int         swap_block_left;
@@ -148,49 +149,49 @@ char* SwapBlockPointer(SwapAddress address, bool for_writing)
     return chosen->data + position;
 }
 
-// The target holds 512 characters; a text is never longer than 511, and
-// a damaged file cannot make the copy run past the area either.
-//
-// Both copies below move a block's share of the text with one memchr
-// and one memcpy instead of byte by byte: reading a large file stores
+// A text is copied out a block's share at a time, with one memchr and
+// one memcpy each instead of byte by byte: reading a large file stores
 // every byte of it here, and the byte loop was most of that time.  The
 // blocks asked for are exactly those the byte-by-byte walk would ask
 // for: the next block is fetched whenever a block is used up before the
-// text has ended.
-char* ReadText(SwapAddress address, char* target)
+// text has ended, so a long text passes through the read blocks once,
+// in order.  A damaged file cannot make the copy run on past the texts
+// stored so far: it ends there, or at the H19's 511 characters.
+const char* ReadText(SwapAddress address, std::string& target)
 {
+    target.clear();
     const char* from = SwapBlockPointer(address, false);
-    int left = swap_block_left;
+    size_t left = size_t(swap_block_left);
     SwapAddress block_start = address & block_mask;
-    int n = 0;
+    size_t cap = LinesUnlimited() ? size_t(unlimited_line) : size_t(line_buffer_size - 1);
     for (;;) {
-        int part = std::min(left, line_buffer_size - 1 - n);
-        const void* end = std::memchr(from, '\0', size_t(part));
+        size_t part = std::min(left, cap - target.size());
+        const void* end = std::memchr(from, '\0', part);
         if (end != nullptr) {
-            std::memcpy(target + n, from, size_t(static_cast<const char*>(end) - from) + 1);
+            target.append(from, size_t(static_cast<const char*>(end) - from));
             break;
         }
-        std::memcpy(target + n, from, size_t(part));
-        n += part;
+        target.append(from, part);
         left -= part;
+        if (target.size() == cap)
+            break;
         if (left == 0) {
             block_start += units_per_block;
+            if (block_start >= swap_next)
+                break;
             from = SwapBlockPointer(block_start, false);
-            left = swap_block_left;
-        }
-        if (n == line_buffer_size - 1) {
-            target[n] = '\0';
-            break;
+            left = size_t(swap_block_left);
         }
     }
-    return target;
+    return target.c_str();
 }
 
 SwapAddress StoreText(const char* text)
 {
-    // Longer texts are cut where a line ends, so that every stored
-    // text fits the 512-character areas it is read back into.
-    size_t length = strnlen(text, line_buffer_size - 1);
+    // On the H19 longer texts are cut, so that every stored text fits
+    // the 511 characters a line may have there; a text is cut where a
+    // line ends on either profile.
+    size_t length = LinesUnlimited() ? std::strlen(text) : strnlen(text, line_buffer_size - 1);
     if (const void* newline = std::memchr(text, '\n', length))
         length = size_t(static_cast<const char*>(newline) - text);
     return StoreTextOfLength(text, length);
@@ -198,15 +199,20 @@ SwapAddress StoreText(const char* text)
 
 SwapAddress StoreTextOfLength(const char* text, size_t length)
 {
-    int consumed = int(length) + 1;  // the NUL or newline that ends it included
+    size_t consumed = length + 1;  // the NUL or newline that ends it included
 
     SwapAddress start = swap_next;
+    // A text the addresses cannot reach the end of is refused before a
+    // byte of it goes in.
+    uint64_t last_byte = uint64_t(start & ~SwapAddress(1)) * 4 + consumed - 1;
+    if (last_byte / swap_block_size >= uint64_t(BlockLimit()))
+        AbortWithReload("Tmp file too large.  Get help");
     char* to = SwapBlockPointer(start, true);
-    int left = swap_block_left;
+    size_t left = size_t(swap_block_left);
     SwapAddress block_start = start & block_mask;
-    int remaining = consumed;  // bytes still to put into the file, the NUL last
+    size_t remaining = consumed;  // bytes still to put into the file, the NUL last
     for (;;) {
-        int part = std::min(left, remaining);
+        size_t part = std::min(left, remaining);
         bool last = part == remaining;
         std::memcpy(to, text, size_t(last ? part - 1 : part));
         if (last) {
@@ -217,9 +223,9 @@ SwapAddress StoreTextOfLength(const char* text, size_t length)
         remaining -= part;
         block_start += units_per_block;
         to = SwapBlockPointer(block_start, true);
-        left = swap_block_left;
+        left = size_t(swap_block_left);
     }
-    swap_next += 2 * ((consumed + 7) / 8);
+    swap_next += SwapAddress(2 * ((consumed + 7) / 8));
     return start | 1;
 }
 

@@ -1,5 +1,7 @@
 // text/swap_file.h
 #pragma once
+#include <string>
+
 #include "text/line.h"
 
 // The text of every line lives in one append-only file, reached through
@@ -25,10 +27,11 @@ void        OpenSwapFile();
 void        CloseSwapFile();  // also removes the file
 char*       SwapBlockPointer(SwapAddress address, bool for_writing);
 void        TransferBlock(long block, char* buffer, bool writing);
-char*       ReadText(SwapAddress address, char* target);
+// The text stored at address, into target; gives target's text.
+const char* ReadText(SwapAddress address, std::string& target);
 SwapAddress StoreText(const char* text);
 // The same for a caller that already knows the text's length and that it
-// holds no line end and fits line_buffer_size: a file being read, whose
+// holds no line end (and, on the H19, fits 511 characters): a file being read, whose
 // every line would otherwise be scanned twice more on its way in.
 SwapAddress StoreTextOfLength(const char* text, size_t length);
 // Stores text as a line of the current buffer's new text, through the

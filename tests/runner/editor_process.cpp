@@ -157,6 +157,11 @@ std::string StartEditor(const StartRequest& request, EditorProcess& e)
         setenv("MIRL_IDLE_FD", std::to_string(fd).c_str(), 1);
         unsetenv("LINES");
         unsetenv("COLUMNS");
+        // The same characters on every machine: a case that means UTF-8
+        // says so in its env.
+        unsetenv("LC_ALL");
+        unsetenv("LC_CTYPE");
+        setenv("LANG", "C", 1);
         for (const std::string& pair : request.environment) {
             size_t eq = pair.find('=');
             setenv(pair.substr(0, eq).c_str(), pair.substr(eq + 1).c_str(), 1);

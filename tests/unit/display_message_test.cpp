@@ -165,7 +165,7 @@ TEST_F(MessageTest, TypeoutIntoABufferShowsItInAnotherWindow)
     EXPECT_EQ(current_buffer, buffer);
     EXPECT_EQ(buffer->point_line, LineAt(2));
     EXPECT_FALSE(list->modified);
-    char scratch[line_buffer_size];
+    std::string scratch;
     EXPECT_STREQ(GetLineText(list->first_line, scratch), "first");
     EXPECT_STREQ(GetLineText(list->first_line->next, scratch), "second");
 }

@@ -116,7 +116,7 @@ protected:
     std::string Text()
     {
         std::string text;
-        char scratch[line_buffer_size];
+        std::string scratch;
         for (Line* line = buffer.first_line; line != nullptr; line = line->next) {
             text += GetLineText(line, scratch);
             if (line->next != nullptr)
@@ -128,7 +128,7 @@ protected:
     static std::string EntryText(Line* entry)
     {
         std::string text;
-        char scratch[line_buffer_size];
+        std::string scratch;
         for (Line* line = entry; line != nullptr; line = line->next) {
             text += GetLineText(line, scratch);
             if (line->next != nullptr)

@@ -263,14 +263,14 @@ TEST_F(Limits, InsertStringIsRefusedWhole)
 
 TEST_F(Limits, CopyWithLimitChecksBeforeCopying)
 {
-    char target[line_buffer_size] = "keep";
+    std::string target = "keep";
     std::string long_text(507, 'x');
     EXPECT_THROW(CopyWithLimit(target, 4, long_text.c_str()), CommandUnwind);
-    EXPECT_STREQ(target, "keep");
+    EXPECT_STREQ(target.c_str(), "keep");
     CopyWithLimit(target, 4, std::string(506, 'x').c_str());
-    EXPECT_EQ(std::strlen(target), 510u);
+    EXPECT_EQ(std::strlen(target.c_str()), 510u);
     CopyWithLimit(target, 510, "");  // nothing lands beyond the limit
-    EXPECT_EQ(std::strlen(target), 510u);
+    EXPECT_EQ(std::strlen(target.c_str()), 510u);
 }
 
 }  // namespace

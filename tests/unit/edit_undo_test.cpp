@@ -316,4 +316,18 @@ TEST_F(Undoing, BackToTheSavedTextTheAutoSaveCopyGoes)
     buffer_list = nullptr;
 }
 
+// A run of typing that starts after another run and a motion is one
+// unit of its own, whatever came before it.
+TEST_F(Undoing, TypingAfterAMotionIsOneRunAgain)
+{
+    Start({"abc"});
+    TypeKeys("x");
+    Do(ForwardChar, Ctrl('F'));
+    TypeKeys("yz");
+    Do(Undo, Ctrl('_'));
+    EXPECT_EQ(Text(), "xabc");
+    Do(Undo, Ctrl('_'));
+    EXPECT_EQ(Text(), "abc");
+}
+
 }  // namespace

@@ -384,7 +384,7 @@ TEST_F(FileTest, CharacterCountPastTwoGigabytes)
     Put(file_name, "abcd\n");
     ASSERT_TRUE(OpenFileForReading(file_name.c_str()));
     file_chars = 2147483647;
-    char area[line_buffer_size];
+    std::string area;
     EXPECT_EQ(ReadFileLine(area), 0);
     EXPECT_EQ(static_cast<long long>(file_chars), 2147483652LL);
     CloseFileHandle();

@@ -356,7 +356,7 @@ TEST_F(TagsTest, CtagsOverOurOwnSources)
         {"ProcessCommandLine", "core/startup.cpp", "void ProcessCommandLine()"},
         {"ModifiedMark", "display/message.cpp", "const char* ModifiedMark(Buffer* buffer)"},
         {"FileHandleGuard", "files/file_io.h", "struct FileHandleGuard {"},
-        {"line_buffer", "text/line.cpp", "char       line_buffer[line_buffer_size];"},
+        {"line_buffer", "text/line.cpp", "char*      line_buffer;"},
         {"file_write_size", "files/file_io.cpp", "constexpr int file_write_size = 256 * 1024;"},
     };
     for (const Definition& d : definitions) {

@@ -339,7 +339,7 @@ TEST_F(SearchBufferTest, LiteralScanAgreesWithTheMatcher)
                 for (int index = 0; index <= 12; index++)
                     for (int direction : {1, -1}) {
                         Line* at = LineAt(line);
-                        char  scratch[line_buffer_size];
+                        std::string  scratch;
                         if (index > static_cast<int>(std::strlen(GetLineText(at, scratch))))
                             continue;
                         SetPoint(line, index);
@@ -447,14 +447,16 @@ std::string RandomPattern(unsigned& seed)
 // The memo of failed attempts changes nothing: an empty group and a
 // back-reference to it, which match the empty text, turn the memo off,
 // and the match and every group of the pattern must come out the same.
-TEST(Regex, MemoAgreesWithPlainBacktracking)
+// Random patterns matched with the memo and, through a back-reference
+// that defeats it, without: both give the same match and groups.  Lines
+// are min_length to min_length + spread - 1 characters long.
+void CompareMemoWithPlain(unsigned seed, int rounds, int min_length, int spread)
 {
-    unsigned seed = 12;
-    int      compared = 0;
-    for (int round = 0; round < 3000; round++) {
+    int compared = 0;
+    for (int round = 0; round < rounds; round++) {
         std::string pattern = RandomPattern(seed);
         std::string line;
-        int         length = static_cast<int>((seed >> 8) % 14);
+        int         length = min_length + static_cast<int>((seed >> 8) % unsigned(spread));
         for (int i = 0; i < length; i++) {
             seed = seed * 1103515245u + 12345u;
             line += "ab  "[(seed >> 16) % 4];
@@ -465,6 +467,9 @@ TEST(Regex, MemoAgreesWithPlainBacktracking)
         int         groups = group_count;
         std::string plain =
             Match(pattern + "\\(\\)\\" + std::to_string(groups + 1), line, true, false, start, direction);
+        // A long line may be too much work without the memo: nothing to compare.
+        if (plain.rfind("RE error", 0) == 0 && min_length > 0)
+            continue;
         // Drop the extra group's record from the plain result.
         if (plain != "none" && plain.rfind("RE error", 0) != 0) {
             plain.erase(plain.rfind(' '));
@@ -475,6 +480,29 @@ TEST(Regex, MemoAgreesWithPlainBacktracking)
         compared++;
     }
     EXPECT_GT(compared, 0);
+}
+
+TEST(Regex, MemoAgreesWithPlainBacktracking)
+{
+    CompareMemoWithPlain(12, 3000, 0, 14);
+}
+
+// Lines past the fixed memo's 512 positions get a memo of their own.
+TEST(Regex, LongLineMemoAgreesWithPlainBacktracking)
+{
+    CompareMemoWithPlain(7, 300, 513, 40);
+}
+
+// On a long line a repeat matches, groups are recorded as on a short
+// one, and a pattern whose work grows faster than the line is refused
+// in good time.
+TEST(Regex, LongLinesMatchWhole)
+{
+    std::string line(100000, 'a');
+    EXPECT_EQ(Match("a*a*a*a*a*a*a*a*b", line), "RE error: too complex");
+    EXPECT_EQ(Match("a.*b", line + "b"), "0-100001");
+    EXPECT_EQ(Match("\\(a*\\)\\(b\\)", line + "b"), "0-100001 0,100000 100000,100001");
+    EXPECT_EQ(Match("x.*$", line + "xyz" + line), "100000-200003");
 }
 
 }  // namespace

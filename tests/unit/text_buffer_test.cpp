@@ -73,7 +73,7 @@ protected:
 
     static std::string FirstLineText(Buffer* buffer)
     {
-        char scratch[line_buffer_size];
+        std::string scratch;
         return GetLineText(buffer->first_line, scratch);
     }
 };
@@ -290,7 +290,7 @@ TEST_F(BufferTest, ListBuffersIntoItsScratchBuffer)
         "",
     };
     std::vector<std::string> rows;
-    char scratch[line_buffer_size];
+    std::string scratch;
     for (Line* line = listing->first_line; line != nullptr; line = line->next)
         rows.push_back(GetLineText(line, scratch));
     EXPECT_EQ(rows, expected);

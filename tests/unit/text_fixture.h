@@ -110,7 +110,7 @@ protected:
 
     static std::string Read(SwapAddress address)
     {
-        char text[line_buffer_size];
+        std::string text;
         return ReadText(address, text);
     }
 

@@ -169,7 +169,7 @@ TEST_F(WorkingLineTest, TextTypedAndDeletedAgainIsNotStored)
 TEST_F(WorkingLineTest, PointLineIsSeenThroughTheWorkingCopy)
 {
     std::strcpy(line_buffer, "changed");
-    char scratch[line_buffer_size];
+    std::string scratch;
     EXPECT_EQ(GetLineText(buffer->point_line, scratch), line_buffer);
     EXPECT_STREQ(CopyLineText(buffer->point_line, scratch), "changed");
     Line* other = NewLineAfter(buffer, buffer->point_line);

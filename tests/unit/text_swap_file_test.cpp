@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "text/buffer.h"
+#include "text/settings.h"
 #include "text_fixture.h"
 
 namespace {
@@ -88,6 +91,54 @@ TEST_F(SwapFileTest, LongTextAcrossBlockEndReadBackWhole)
     StoreText(Repeat(511).c_str());
     EXPECT_EQ(Read(address), text);
     EXPECT_EQ(swap_block_reads, 2);
+}
+
+// Texts of any length outside the H19: stored contiguously and read
+// back whole, each of their blocks read once; the H19 keeps 511.
+TEST_F(SwapFileTest, TextsOfAnyLengthOutsideTheH19)
+{
+    struct Row {
+        TextProfile profile;
+        int         length;
+        size_t      kept;
+    };
+    const Row rows[] = {
+        {TextProfile::today, 511, 511},      {TextProfile::today, 512, 512},
+        {TextProfile::today, 513, 513},      {TextProfile::today, 100000, 100000},
+        {TextProfile::today, 1 << 20, 1 << 20}, {TextProfile::h19, 513, 511},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.length);
+        text_profile = row.profile;
+        std::string text = Repeat(row.length);
+        SwapAddress address = StoreText(text.c_str());
+        SwapAddress end = swap_next;
+        StoreText(Repeat(511).c_str());  // the text's last block goes to the file
+        StoreText(Repeat(511).c_str());
+        long reads = swap_block_reads;
+        EXPECT_EQ(Read(address), text.substr(0, row.kept));
+        long blocks = long((end - 1) >> 7) - long(address >> 7) + 1;
+        EXPECT_LE(swap_block_reads - reads, blocks);
+    }
+}
+
+// The working line grows to take a long line and keeps its text.
+TEST_F(SwapFileTest, WorkingLineGrowsForALongLine)
+{
+    text_profile = TextProfile::today;
+    Buffer* buffer = GetBuffer(nullptr, "Main");
+    current_buffer = buffer;
+    std::string text = Repeat(300000);
+    SetLineText(buffer->point_line, text.c_str());
+    FetchLineBuffer();
+    EXPECT_GE(line_buffer_capacity, text.size() + 1);
+    EXPECT_EQ(std::string(line_buffer), text);
+    GrowLineBuffer(700000);
+    EXPECT_EQ(std::string(line_buffer), text);
+    std::strcat(line_buffer, "z");
+    line_buffer_changed = 1;
+    SaveLineBuffer();
+    EXPECT_EQ(Read(buffer->point_line->text_address), text + "z");
 }
 
 TEST_F(SwapFileTest, ReadFromTheBlockBeingFilled)

@@ -1,0 +1,191 @@
+// tests/slow/long_lines_round_trip.cpp
+// Files with long lines through the real editor on an ANSI terminal,
+// where a line has no length limit.  Each file of the table is opened,
+// written to a new name unchanged and compared byte for byte; then it is
+// opened again, a character typed at the end of its first line, saved,
+// and compared with the bytes that edit must give.
+//
+//   mirl_long_lines_round_trip --mirl PROGRAM
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ReadAll(const fs::path& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = all.str();
+    return true;
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Runs the editor in directory on file with TERM=vt100 and keys typed
+// on a terminal of its own; its exit status.
+int RunEditor(const std::string& program, const fs::path& directory, const std::string& file,
+              const std::string& keys)
+{
+    termios raw = {};
+    cfmakeraw(&raw);
+    winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, &raw, &size);
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (chdir(directory.c_str()) != 0)
+            _exit(126);
+        setenv("TERM", "vt100", 1);
+        execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    size_t done = 0;
+    while (done < keys.size()) {
+        ssize_t put = write(master, keys.data() + done, keys.size() - done);
+        if (put <= 0)
+            break;
+        done += size_t(put);
+    }
+    // The screen the editor draws must be read, or it blocks on a full
+    // terminal before it reads the keys that end it.
+    // An editor still waiting after a minute (at a question it should
+    // not have asked) is ended: that is a difference, not a hang.
+    char sink[4096];
+    for (;;) {
+        pollfd ready = {master, POLLIN, 0};
+        if (poll(&ready, 1, 60000) <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (read(master, sink, sizeof sink) <= 0)
+            break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct Row {
+    const char* name;
+    std::string bytes;
+};
+
+// What typing "Z" at the end of the first line and saving leaves: the
+// editor ends a file's last line as files-should-end-with-newline asks.
+std::string AfterEdit(const std::string& bytes)
+{
+    size_t end = bytes.find('\n');
+    if (end == std::string::npos)
+        return bytes + "Z\n";
+    if (end > 0 && bytes[end - 1] == '\r')
+        end--;
+    std::string edited = bytes;
+    edited.insert(end, "Z");
+    if (edited.back() != '\n')
+        edited += '\n';
+    return edited;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string program;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--mirl") == 0 && i + 1 < argc)
+            program = fs::absolute(argv[++i]).string();
+    signal(SIGPIPE, SIG_IGN);
+    if (program.empty()) {
+        std::cerr << "usage: mirl_long_lines_round_trip --mirl PROGRAM\n";
+        return 2;
+    }
+
+    std::string varied;  // a megabyte of every printable character and tabs
+    for (size_t i = 0; varied.size() < 1048576; i++)
+        varied += i % 97 == 0 ? '\t' : char(' ' + i % 95);
+    const std::vector<Row> table = {
+        {"511", std::string(511, 'a') + "\nshort\n"},
+        {"512", std::string(512, 'b') + "\nshort\n"},
+        {"513", std::string(513, 'c') + "\nshort\n"},
+        {"100000", "x" + std::string(99999, 'd') + "\n" + std::string(100000, 'e') + "\nend\n"},
+        {"megabyte", varied + "\n"},
+        {"megabyte-alone", "first\n" + varied + "\nlast\n"},
+        {"crlf", std::string(70000, 'f') + "\r\nsecond\r\n"},
+        {"crlf-megabyte", varied + "\r\nsecond\r\n"},
+        {"no-final-line-end", std::string(600, 'g') + "\n" + std::string(5000, 'h')},
+        {"long-line-alone-no-line-end", std::string(20000, 'i')},
+    };
+
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string templ = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/mirl-long-XXXXXX";
+    std::vector<char> name(templ.begin(), templ.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) {
+        std::cerr << "cannot make a temporary directory\n";
+        return 2;
+    }
+    const fs::path work = name.data();
+    std::error_code error;
+
+    // C-X C-W copy.txt RET, then C-X C-C.  C-E Z C-X C-S C-X C-C.
+    const std::string copy_keys = std::string("\x18\x17") + "copy.txt\r" + "\x18\x03";
+    const std::string edit_keys = std::string("\x05") + "Z" + "\x18\x13" + "\x18\x03";
+    int failed = 0;
+    for (const Row& row : table) {
+        // A file without its last line end gets one on writing, as any
+        // other file does.
+        std::string unchanged = row.bytes;
+        if (!unchanged.empty() && unchanged.back() != '\n')
+            unchanged += '\n';
+        fs::remove(work / "copy.txt", error);
+        WriteAll(work / "file.txt", row.bytes);
+        int status = RunEditor(program, work, "file.txt", copy_keys);
+        std::string copy;
+        if (status != 0 || !ReadAll(work / "copy.txt", copy) || copy != unchanged) {
+            failed++;
+            std::cout << "DIFFERS unchanged: " << row.name << " (exit status " << status << ", "
+                      << unchanged.size() << " bytes expected, " << copy.size() << " written)\n";
+        }
+        status = RunEditor(program, work, "file.txt", edit_keys);
+        std::string edited;
+        std::string expected = AfterEdit(row.bytes);
+        if (status != 0 || !ReadAll(work / "file.txt", edited) || edited != expected) {
+            failed++;
+            std::cout << "DIFFERS edited: " << row.name << " (exit status " << status << ", " << expected.size()
+                      << " bytes expected, " << edited.size() << " written)\n";
+        }
+    }
+    fs::remove_all(work, error);
+    std::cout << table.size() << " files round-tripped and edited, " << failed << " differences\n";
+    return failed == 0 ? 0 : 1;
+}
