@@ -491,7 +491,10 @@ void SuspendMirl()
 void ReinitializeTerminal()
 {
     ConsoleFlush();
-    KeyboardRestore();
+    // The keyboard's modes are set again over the ones in force, never
+    // by way of the terminal's own: for that moment keys typed ahead
+    // would be echoed onto the screen, C-C or C-\ would end the editor
+    // and C-S would stop its output.
     KeyboardOpen();
 }
 

@@ -75,6 +75,12 @@ void InsertChar(int ch)
         InsertNewline();
         return;
     }
+    // Nor a NUL, which would end the line's text where it stands and
+    // leave the point past the end (self-insert bound to C-@, or run
+    // from a command file after a NUL was read): the bell, as for a
+    // quoted one.
+    if (ch == '\0')
+        AbortCommand("");
     Buffer* buffer = current_buffer;
     int index = buffer->point_index;
     RoomToType(count);

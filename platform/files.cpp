@@ -23,11 +23,13 @@
 
 bool file_read_refused;
 long file_reads_before_error;
+long file_writes_before_error = -1;
 
 void ResetFileReadSwitches()
 {
     file_read_refused = false;
     file_reads_before_error = -1;
+    file_writes_before_error = -1;
 }
 
 namespace {
@@ -139,6 +141,10 @@ long FileReadAt(int handle, char* buffer, size_t count, long long offset)
 
 size_t WriteEvery(int handle, const char* bytes, size_t count, long long offset)
 {
+    if (file_writes_before_error == 0)
+        return 0;
+    if (file_writes_before_error > 0)
+        file_writes_before_error--;
     size_t done = 0;
     while (done < count) {
         ssize_t put = offset < 0 ? write(handle, bytes + done, count - done)

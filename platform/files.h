@@ -61,9 +61,12 @@ void FileReplaceAbandon(int handle, const std::string& temporary);
 // every open for reading fails as on a file we may not read (which the
 // superuser, who can read anything, cannot otherwise meet), and
 // file_reads_before_error counts down the FileRead calls that succeed
-// before one fails as an I/O error would (-1: never).
+// before one fails as an I/O error would (-1: never);
+// file_writes_before_error does the same for FileWrite, which then
+// writes nothing, as on a full disk, and goes on failing.
 extern bool file_read_refused;
 extern long file_reads_before_error;
-void        ResetFileReadSwitches();  // both off
+extern long file_writes_before_error;
+void        ResetFileReadSwitches();  // all three off
 
 std::string HomeDirectory();  // HOME, or the password entry's; "" when unknown

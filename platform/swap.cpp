@@ -28,6 +28,7 @@
 // Every block the 32-bit address can reach but the last, so that the
 // address just after the final text still fits in 32 bits.
 long swap_block_limit;
+long swap_writes_before_error = -1;
 
 namespace {
 
@@ -357,6 +358,7 @@ void ForgetHeld()
 void ResetSwapState()
 {
     swap_block_limit = (1L << 25) - 1;
+    swap_writes_before_error = -1;
     ForgetHeld();
     ForgetAhead();
 }
@@ -429,6 +431,10 @@ long SwapFileRead(int handle, long long position, char* buffer, size_t count)
 
 long SwapFileWrite(int handle, long long position, const char* buffer, size_t count)
 {
+    if (swap_writes_before_error == 0)
+        return -1;
+    if (swap_writes_before_error > 0)
+        swap_writes_before_error--;
     DropAheadOver(handle, position, count);
     if (handle != held_handle) {
         FlushHeld();

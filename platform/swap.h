@@ -27,7 +27,12 @@ void SwapFileRemove();  // also safe from a signal handler
 long SwapFileRead(int handle, long long position, char* buffer, size_t count);
 long SwapFileWrite(int handle, long long position, const char* buffer, size_t count);
 
-extern long swap_block_limit;  // blocks the file may use; a test sets 506
+// Test switches: the blocks the file may use (a test sets 506), and the
+// SwapFileWrite calls that succeed before one fails as though no place
+// took it (-1: never); from then on every one fails.
+extern long swap_block_limit;
+extern long swap_writes_before_error;
 
-// The whole limit, no write held back and no window read ahead.
+// The whole limit, no write failing, no write held back and no window
+// read ahead.
 void ResetSwapState();

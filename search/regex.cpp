@@ -683,8 +683,9 @@ int FindLiteral(const char* line, int length, const char* text, int n, int start
                 bool at_start, bool at_end)
 {
     int lowest = at_end ? length - n : 0;
-    // Anchored at the start, the text must still fit the line: a line
-    // shorter than it has no place for it at all.
+    // Anchored at the start, the text must still fit in the line: a
+    // line shorter than it has no place for it, and the scan below
+    // would read past the line's end.
     int highest = at_start ? std::min(0, length - n) : length - n;
     if (at_start && at_end && length != n)
         return -1;

@@ -22,6 +22,7 @@
 #include "tests/fuzz/generator.h"
 #include "tests/fuzz/fixtures.h"
 #include "tests/fuzz/minimise.h"
+#include "tests/fuzz/signals.h"
 #include "tests/fuzz/trial.h"
 
 namespace fs = std::filesystem;
@@ -45,13 +46,14 @@ struct Options {
     double minimise_seconds = 60;
     bool minimise_repeats = false;  // minimise a kind of failure already minimised in this run
     std::string keep;               // where failures are kept as case directories
+    std::string area = "keys";      // keys, inputs or signals
 };
 
 int Usage()
 {
     std::cerr << "usage: mirl_fuzz --mirl PROGRAM --seed N (--seconds N | --count N | --only INDEX)\n"
                  "                 [--hang SECONDS] [--end SECONDS] [--minimise-runs N] [--minimise-seconds N]\n"
-                 "                 [--minimise-repeats] [--keep DIRECTORY]\n"
+                 "                 [--minimise-repeats] [--keep DIRECTORY] [--area keys|inputs|signals]\n"
                  "(tests/fuzz/run SECONDS SEED passes its further words on: \"tests/fuzz/run 0 SEED --only N\"\n"
                  "replays sequence N alone)\n";
     return 2;
@@ -89,6 +91,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.minimise_runs = int(std::strtol(value, &end, 10));
         else if (flag == "--minimise-seconds")
             o.minimise_seconds = std::strtod(value, &end);
+        else if (flag == "--area")
+            o.area = value;
         else
             return false;
         if (end != nullptr && *end != '\0')
@@ -101,7 +105,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
     else if (o.count >= 0)
         o.seconds = -1;
     bool limited = o.seconds >= 0 || o.count >= 0 || o.only >= 0;
-    return !o.program.empty() && o.seed_given && limited && o.hang_seconds > 0 && o.end_seconds > 0;
+    bool area = o.area == "keys" || o.area == "inputs" || o.area == "signals";
+    return !o.program.empty() && o.seed_given && limited && o.hang_seconds > 0 && o.end_seconds > 0 && area;
 }
 
 std::string CommandLine(const Sequence& s)
@@ -172,6 +177,12 @@ void KeepAsCase(const fs::path& dir, const Sequence& s, const TrialResult& resul
     for (const Fixture& fixture : Fixtures())
         if (args.find(fixture.name) != std::string::npos || typed.find(fixture.name) != std::string::npos)
             std::ofstream(case_dir / "in" / fixture.name, std::ios::binary) << fixture.contents;
+    // Files the sequence wrote name fixtures of their own: all of them go in.
+    for (const SequenceFile& file : s.files) {
+        std::ofstream(case_dir / "in" / file.name, std::ios::binary) << file.contents;
+        for (const Fixture& fixture : Fixtures())
+            std::ofstream(case_dir / "in" / fixture.name, std::ios::binary) << fixture.contents;
+    }
     std::ofstream(dir / "failure") << f.kind << "\n" << f.detail << f.evidence;
 }
 
@@ -206,10 +217,32 @@ struct Run {
                 break;
             if (options.seconds >= 0 && std::chrono::duration<double>(Clock::now() - start).count() >= options.seconds)
                 break;
-            RunOne(MakeSequence(options.seed, index));
+            if (options.area == "signals")
+                RunOneSignal(index);
+            else
+                RunOne(options.area == "inputs" ? MakeInputSequence(options.seed, index)
+                                                : MakeSequence(options.seed, index));
         }
         Summary();
         return failed == 0 ? 0 : 1;
+    }
+
+    // A signal trial is one command and one signal: nothing to minimise.
+    void RunOneSignal(long index)
+    {
+        SignalTrial t = MakeSignalTrial(options.seed, index);
+        std::vector<Failure> failures = RunSignalTrial(t, trial);
+        if (failures.empty()) {
+            passed++;
+            return;
+        }
+        failed++;
+        const Failure& f = failures.front();
+        std::cout << "signal trial " << index << " (seed " << options.seed << ") FAILED: " << f.kind << "\n  "
+                  << DescribeSignalTrial(t) << "\n" << Indented(f.detail, "  ") << "\n";
+        Kind& kind = kinds[f.kind];
+        if (kind.count++ == 0)
+            kind.first = index;
     }
 
     void RunOne(const Sequence& s)
@@ -306,6 +339,8 @@ struct Run {
                 std::cout << ")\n";
             }
         }
+        if (options.area == "signals")
+            std::cout << signal_trials_mid_work << " of the trials stopped a command that changes lines half-way\n";
         std::cout << passed << " passed, " << failed << " failed\n";
     }
 };

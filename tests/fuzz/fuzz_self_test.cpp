@@ -6,11 +6,14 @@
 // named by their fault.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/fuzz/generator.h"
 #include "tests/fuzz/minimise.h"
+#include "tests/fuzz/reference_regex.h"
 #include "tests/fuzz/sanitizer_report.h"
 #include "tests/fuzz/sequence.h"
 #include "tests/runner/key_script.h"
@@ -46,14 +49,27 @@ bool IsDigit(char c)
 
 // Reads a unit as the command loop would and says what is wrong with it
 // for the run: a prefix or a count left open at its end (which would
-// take a key of the next unit), C-X C-C, ESC X or C-U X, or a count
-// ending in C-Q.
+// take a key of the next unit), C-X C-C, or a count
+// ending in C-Q, or a named command that ends or stops the editor.
 std::string Trouble(const std::string& keys)
 {
+    const std::string paste_start = "\x1b[200~";
     size_t i = 0;
     while (i < keys.size()) {
         char c = keys[i];
         bool last = i + 1 == keys.size();
+        if (keys.compare(i, paste_start.size(), paste_start) == 0) {
+            // A paste: its bytes are text, up to its end or the end of the
+            // unit (a paste whose end never comes ends at the pause).
+            size_t end = keys.find("\x1b[201~", i + paste_start.size());
+            i = end == std::string::npos ? keys.size() : end + 6;
+            continue;
+        }
+        // A paste where one key is read ends that command and goes in.
+        if (!last && keys.compare(i + 1, paste_start.size(), paste_start) == 0) {
+            i++;
+            continue;
+        }
         if (c == '\x11' || c == '\x1e' || c == '\x18') {
             if (last)
                 return "ends in a key that reads one more";
@@ -64,8 +80,18 @@ std::string Trouble(const std::string& keys)
             if (last)
                 return "ends in a prefix";
             char next = keys[i + 1];
-            if (next == 'x' || next == 'X')
-                return "a command by name";
+            if (next == 'x' || next == 'X') {
+                // A name, up to what ends or completes it: never one that
+                // chooses a command that ends or stops the editor.
+                size_t end = keys.find_first_of("\r\n \x1b\x07", i + 2);
+                std::string name = keys.substr(i + 2, end == std::string::npos ? std::string::npos : end - i - 2);
+                for (const char* leaving : {"exit-mirl", "pause-mirl", "suspend-mirl"})
+                    if (name.size() >= 3 && std::string(leaving).compare(0, name.size(), name) == 0)
+                        return "a command by name that leaves the run";
+                // An ESC that completes the name is no prefix.
+                i = end == std::string::npos ? keys.size() : end + (keys[end] == '\x1b' ? 1 : 0);
+                continue;
+            }
             if (!IsDigit(next) && next != '-') {
                 i += 2;
                 continue;
@@ -201,6 +227,103 @@ TEST(SanitizerReport, NamedByTheFaultAndTheEditorsFrame)
 TEST(SanitizerReport, PlainTextKeepsTheBlanksThatMotionsStandFor)
 {
     EXPECT_EQ(PlainText("\x1b[6H\"_Main\"\x1b" "C3\x1b[2Clines\x1bY8 \x1bx1ok\a\r\n"), "\"_Main\" 3  linesok\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The reference matcher on the pattern language's own examples: where
+// a forward search from the start of the first line ends, or why not.
+TEST(ReferenceMatcher, AgreesWithTheLanguagesExamples)
+{
+    struct {
+        std::vector<std::string> lines;
+        std::string pattern;
+        bool magic;
+        bool fold;
+        std::string result;  // "line:index", "none" or the error
+    } cases[] = {
+        {{"abc"}, "a.c", true, false, "0:3"},
+        {{"abc"}, "a.c", false, false, "none"},
+        {{"a.c"}, "a.c", false, false, "0:3"},
+        {{"(x)"}, "\\(x\\)", false, false, "0:3"},
+        {{"ab"}, "ab\\|a", true, false, "0:2"},
+        {{"ab"}, "a\\|ab", true, false, "0:1"},
+        {{"b", "x"}, "[a-cx]", true, false, "0:1"},
+        {{"d", "x"}, "[a-cx]", true, false, "1:1"},
+        {{"]"}, "[]]", true, false, "0:1"},
+        {{"ABC"}, "abc", true, true, "0:3"},
+        {{"A", "a"}, "[a]", true, true, "1:1"},
+        {{"abab"}, "\\(ab\\)\\1", true, false, "0:4"},
+        {{"b"}, "\\(a*\\)b\\1", true, false, "0:1"},
+        {{"x"}, "\\(\\(\\(\\(\\(\\(a\\)\\)\\)\\)\\)\\)", true, false, "RE error: unmatched parens?"},
+        {{"foobar foo"}, "\\bfoo\\b", true, false, "0:10"},
+        {{"a"}, "^*", true, false, "RE error: advance"},
+        {{"x^y"}, "x^y", true, false, "0:3"},
+        {{"a$b"}, "a$b", true, false, "0:3"},
+        {{"a"}, "[a", true, false, "RE error: Missing ']'"},
+        {{"a"}, "a\\|a\\|a\\|a\\|a\\|a\\|a\\|a\\|a\\|a\\|a", true, false, "RE error: Too many alternates"},
+        {{"a"}, std::string(64, 'a'), true, false, "RE error: too long"},
+        {{"a\\"}, "a\\", true, false, "0:2"},
+    };
+    for (const auto& c : cases) {
+        ReferenceResult r = ReferenceSearch(c.lines, 0, 0, 1, c.pattern, c.magic, c.fold);
+        std::string got = !r.error.empty() ? r.error
+                          : r.found        ? std::to_string(r.line) + ":" + std::to_string(r.index)
+                                           : "none";
+        EXPECT_EQ(got, c.result) << c.pattern;
+    }
+    // x* on a line without x matches at once: a forward search from the
+    // middle of a line ends at the point; a backward one from the start
+    // of a line begins at the end of the line before.
+    EXPECT_EQ(ReferenceSearch({"abc"}, 0, 1, 1, "x*", true, false).index, 1);
+    ReferenceResult back = ReferenceSearch({"ab", "cd"}, 1, 0, -1, "b", true, false);
+    EXPECT_EQ(std::to_string(back.line) + ":" + std::to_string(back.index), "0:1");
+}
+
+TEST(ReferenceMatcher, ReplacesAsTheLoopDoes)
+{
+    ReferenceReplace r = ReferenceReplaceAll({"a foo b"}, 0, 0, "foo", "(&)", false, false, true);
+    EXPECT_EQ(r.lines[0], "a (foo) b");
+    EXPECT_EQ(r.message, "1 substitution");
+    r = ReferenceReplaceAll({"xab", "ab"}, 0, 0, "\\(a\\)\\(b\\)", "\\2\\1", true, false, true);
+    EXPECT_EQ(r.lines[0] + "|" + r.lines[1], "xba|ba");
+    EXPECT_EQ(r.message, "2 substitutions");
+    r = ReferenceReplaceAll({"foo"}, 0, 0, "foo", "foo", false, false, true);  // no loop
+    EXPECT_EQ(r.message, "1 substitution");
+    r = ReferenceReplaceAll({"abcabc"}, 0, 0, "abc", "", false, false, false);  // the match that moved to 0 too
+    EXPECT_EQ(r.lines[0], "");
+    r = ReferenceReplaceAll({"zzz"}, 0, 0, "q", "y", false, false, true);
+    EXPECT_EQ(r.message, "None found");
+    r = ReferenceReplaceAll({std::string(509, 'a') + "b"}, 0, 0, "b", "xyz", false, false, true);
+    EXPECT_EQ(r.message, "RE error: too long");
+}
+
+}  // namespace
+
+namespace {
+
+// The names the editor's tables hold, in order, as its sources write
+// them: the pool types every one.
+std::vector<std::string> NamesIn(const std::string& file, const std::string& opening)
+{
+    std::ifstream in(std::string(MIRL_SOURCE_DIR) + "/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    std::vector<std::string> names;
+    for (size_t at = s.find(opening); at != std::string::npos; at = s.find(opening, at + 1)) {
+        size_t start = at + opening.size();
+        names.push_back(s.substr(start, s.find('"', start) - start));
+    }
+    return names;
+}
+
+TEST(Generator, KnowsEveryNameOfTheEditorsTables)
+{
+    EXPECT_EQ(NamesIn("core/command_table.cpp", "    {\""), PoolCommandNames());
+    EXPECT_EQ(NamesIn("extended/variables.cpp", "AddVariable(\""), PoolVariableNames());
 }
 
 }  // namespace

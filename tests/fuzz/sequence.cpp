@@ -32,13 +32,13 @@ std::string KeyTokens(const std::string& keys)
         out += (out.empty() ? "" : " ") + token;
     };
     for (char ch : keys) {
-        // The keyboard keeps seven bits of every byte: a byte above 127
-        // is the key it masks to.
-        unsigned char b = static_cast<unsigned char>(ch) & 0x7f;
+        // A byte above 127 goes into the string as it is: a paste keeps
+        // all eight bits (a typed key is masked to seven by the editor).
+        unsigned char b = static_cast<unsigned char>(ch);
         if (b == '"' || b == '\\') {
             text += '\\';
             text += char(b);
-        } else if (b >= 32 && b < 127) {
+        } else if ((b >= 32 && b < 127) || b >= 128) {
             text += char(b);
         } else if (b == 0) {
             word("C-@");
@@ -84,6 +84,14 @@ std::string RenderScript(const std::vector<Unit>& units)
             end_line("WAIT  # check: this screen ...");
             burst = redraw_keys;
             end_line("WAIT  # ... equals the one a full redraw draws");
+            break;
+        case UnitResize:
+            // The case runner has no way to change the terminal's size:
+            // the script says where it happened.
+            if (!burst.empty())
+                out += KeyTokens(burst) + "\n";
+            burst.clear();
+            out += "# here the terminal became " + unit.keys + " (after the editor was idle)\n";
             break;
         }
     }

@@ -13,6 +13,7 @@ enum UnitKind {
     UnitKeys,   // type `keys` at once, after whatever came before
     UnitWait,   // wait until the editor has read everything and is idle
     UnitCheck,  // close whatever is open, then compare the screen with a redraw
+    UnitResize, // wait until idle, then give the terminal the size in `keys` ("COLSxROWS")
 };
 
 struct Unit {
@@ -26,11 +27,24 @@ struct Terminal {
     int rows = 25;
 };
 
+// A file the sequence writes into its directory before the editor
+// starts: a command file, a macro file, a tags file.
+struct SequenceFile {
+    std::string name;
+    std::string contents;
+};
+
 struct Sequence {
     long index = 0;                 // its place in the run; with the seed, it makes the sequence
     std::vector<std::string> args;  // the editor's command line
     Terminal terminal;
     std::vector<Unit> units;
+    std::vector<SequenceFile> files;
+    // Undo everything at the end and compare with the text as read: only
+    // for sequences whose commands leave files and buffers alone.
+    bool undo_all = false;
+    // Keys typed in the same burst as the closing C-X C-C.
+    std::string exit_typeahead;
 };
 
 // The keys a check types before it looks, chosen so that whatever the

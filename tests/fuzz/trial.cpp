@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "tests/fuzz/fixtures.h"
@@ -121,15 +123,11 @@ struct Trial {
             Fail("the fuzzer could not set up its directory", dir.error);
             return result;
         }
-        StartRequest start;
-        start.program = options.program;
-        start.args = sequence.args;
-        start.directory = dir.work.string();
-        start.term = sequence.terminal.type;
-        start.rows = sequence.terminal.rows;
-        start.columns = sequence.terminal.columns;
-        start.environment = {"HOME=" + dir.home.string(), "TMPDIR=" + dir.temporary.string()};
-        if (std::string why = StartEditor(start, editor); !why.empty()) {
+        for (const SequenceFile& file : sequence.files)
+            std::ofstream(dir.work / file.name, std::ios::binary | std::ios::trunc) << file.contents;
+        if (sequence.undo_all && !ReadAsRead())
+            return result;
+        if (std::string why = StartEditor(Request(), editor); !why.empty()) {
             Fail("the editor could not start", why);
             return result;
         }
@@ -145,6 +143,128 @@ struct Trial {
         Keep();
         return result;
     }
+
+    std::string as_read;  // the text a fresh editor writes straight away, for the undo-everything oracle
+
+    StartRequest Request() const
+    {
+        StartRequest start;
+        start.program = options.program;
+        start.args = sequence.args;
+        start.directory = dir.work.string();
+        start.term = sequence.terminal.type;
+        start.rows = sequence.terminal.rows;
+        start.columns = sequence.terminal.columns;
+        start.environment = {"HOME=" + dir.home.string(), "TMPDIR=" + dir.temporary.string()};
+        return start;
+    }
+
+    // The text as read: another editor on the same command line writes
+    // its buffer at once with C-X C-W and leaves.
+    bool ReadAsRead()
+    {
+        EditorProcess first;
+        const char* name = "as-read.out";
+        if (std::string why = StartEditor(Request(), first); !why.empty())
+            return Fail("the editor could not start", why);
+        std::string keys = std::string("\x18\x17") + name + "\r";
+        bool ok = WaitForIdle(first, Deadline(options.hang_seconds)) == WaitIdleReached &&
+                  TypeBytes(first, keys, Deadline(options.hang_seconds)) &&
+                  WaitForIdle(first, Deadline(options.hang_seconds)) == WaitIdleReached;
+        if (ok && !fs::exists(dir.work / name))  // a question about the file: yes
+            ok = TypeBytes(first, "y\r", Deadline(options.hang_seconds)) &&
+                 WaitForIdle(first, Deadline(options.hang_seconds)) == WaitIdleReached;
+        if (ok)
+            ok = ReadFileBytes(dir.work / name, as_read);
+        if (!first.exited) {
+            TypeBytes(first, "\x18\x03y\r", Deadline(options.hang_seconds));
+            if (!WaitForExit(first, Deadline(options.end_seconds)))
+                KillEditor(first);
+        }
+        std::error_code ignored;
+        fs::remove(dir.work / name, ignored);
+        for (const auto& entry : fs::directory_iterator(dir.work, ignored))
+            if (entry.path().filename().string().rfind("_", 0) == 0)
+                fs::remove(entry.path(), ignored);
+        if (!ok)
+            return Fail("the text as read could not be written", "C-X C-W right after the start wrote nothing");
+        return true;
+    }
+
+    // A new size, given while the editor is idle: the terminal's model
+    // starts again at that size, and the editor repaints all of it.
+    bool Resize(const std::string& size)
+    {
+        if (!Idle("before a new size"))
+            return false;
+        result.played.push_back({UnitResize, size});
+        int columns = std::atoi(size.c_str());
+        int rows = std::atoi(size.c_str() + size.find('x') + 1);
+        // The same size again is no change: the terminal sends nothing.
+        if (rows == editor.screen.rows && columns == editor.screen.columns)
+            return true;
+        winsize w{};
+        w.ws_row = static_cast<unsigned short>(rows);
+        w.ws_col = static_cast<unsigned short>(columns);
+        if (editor.master >= 0)
+            ioctl(editor.master, TIOCSWINSZ, &w);
+        TerminalReset(editor.screen, DialectOf(sequence.terminal.type), rows, columns);
+        // The editor answers a new size with a repaint (or, below the
+        // smallest, a notice, holding every key until the next size):
+        // nothing else says it has seen the size, so its bytes are
+        // waited for.  Else a quick change back to the old size could
+        // reach the editor as no change at all, and keys typed next
+        // could overtake the repaint.
+        AwaitOutput(Deadline(options.hang_seconds));
+        return true;
+    }
+
+    void AwaitOutput(Clock::time_point deadline)
+    {
+        while (editor.master >= 0 && Clock::now() < deadline) {
+            pollfd wait = {editor.master, POLLIN, 0};
+            if (poll(&wait, 1, 50) <= 0)
+                continue;
+            char bytes[4096];
+            ssize_t got = read(editor.master, bytes, sizeof bytes);
+            if (got <= 0)
+                return;
+            editor.output.append(bytes, size_t(got));
+            TerminalFeed(editor.screen, std::string_view(bytes, size_t(got)));
+            return;
+        }
+    }
+
+    // C-_ until the editor says there is nothing more to undo, then the
+    // buffer must be the text as read.
+    bool UndoEverything()
+    {
+        static constexpr int most_rounds = 80;
+        for (int round = 0;; round++) {
+            if (round == most_rounds)
+                return Fail("undo never said there was nothing more to undo",
+                            "after " + std::to_string(most_rounds * 50) + " C-_ the message line shows |" +
+                                MessageLine() + "|");
+            if (!Type(std::string(50, Ctrl_('_'))) || !Idle("after undoing"))
+                return false;
+            if (MessageLine().rfind("No further", 0) == 0)
+                break;
+        }
+        if (!Type("\x07") || !Idle("after C-G") || !WriteNamed(scratch_a))
+            return false;
+        std::string after;
+        ReadFileBytes(dir.work / scratch_a, after);
+        if (after == as_read)
+            return true;
+        size_t at = 0;
+        while (at < after.size() && at < as_read.size() && after[at] == as_read[at])
+            at++;
+        return Fail("undoing everything did not give back the text as read",
+                    "the text as read has " + std::to_string(as_read.size()) + " bytes, after undoing " +
+                        std::to_string(after.size()) + "; they differ from byte " + std::to_string(at));
+    }
+
+    static constexpr char Ctrl_(char c) { return char(c & 0x1f); }
 
     bool Fail(const std::string& kind, const std::string& detail, const std::string& evidence = "")
     {
@@ -232,6 +352,9 @@ struct Trial {
                 break;
             case UnitCheck:
                 ok = CheckRedraw();
+                break;
+            case UnitResize:
+                ok = Resize(unit.keys);
                 break;
             }
             if (!ok)
@@ -340,8 +463,11 @@ struct Trial {
 
     bool WriteTwice()
     {
-        if (!Type(closing_keys) || !Idle("before the end") || !LeaveReplaceQuestion() || !WriteNamed(scratch_a) ||
-            !WriteNamed(scratch_b))
+        if (!Type(closing_keys) || !Idle("before the end") || !LeaveReplaceQuestion())
+            return false;
+        if (sequence.undo_all ? !UndoEverything() : !WriteNamed(scratch_a))
+            return false;
+        if (!WriteNamed(scratch_b))
             return false;
         std::string a, b;
         ReadFileBytes(dir.work / scratch_a, a);
@@ -368,8 +494,10 @@ struct Trial {
         if (TerminalFault(last))
             return false;
         for (int round = 1;; ++round) {
-            result.played.push_back({UnitKeys, "\x18\x03"});
-            if (!TypeBytes(editor, "\x18\x03", Deadline(options.hang_seconds)))
+            // The first C-X C-C may have keys typed behind it.
+            std::string leave = "\x18\x03" + (round == 1 ? sequence.exit_typeahead : std::string());
+            result.played.push_back({UnitKeys, leave});
+            if (!TypeBytes(editor, leave, Deadline(options.hang_seconds)))
                 return Hang("while C-X C-C was typed");
             WaitResult waited = WaitForIdle(editor, Deadline(options.hang_seconds));
             if (waited == WaitTimedOut)
