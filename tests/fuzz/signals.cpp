@@ -124,7 +124,10 @@ SignalTrial MakeSignalTrial(uint64_t seed, long index)
     t.operation = operation_names[random.Pick(0, operation_count - 1)];
     static const char* const hows[] = {"SIGTERM", "SIGHUP", "the terminal closed"};
     t.how = hows[random.Pick(0, 2)];
-    t.delay_ms = random.Chance(20) ? 0 : random.Pick(1, 600);
+    // Most commands here take tens of milliseconds: most signals come
+    // within that, some later, when the command may be done.
+    int when = random.Pick(0, 99);
+    t.delay_ms = when < 15 ? 0 : when < 70 ? random.Pick(1, 40) : random.Pick(41, 600);
     t.lines = random.Chance(50) ? random.Pick(20000, 60000) : random.Pick(60000, 150000);
     return t;
 }
