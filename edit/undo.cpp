@@ -181,9 +181,15 @@ void DropUnits(History& history)
     history.next_undo = 0;
 }
 
-// Nothing to undo, and the text as it is now is the file's.
+// Nothing to undo, and the text as it is now is the file's.  A command
+// still running (a file of commands that read a file) may go on changing
+// the text: what it changes from now on starts where the buffer is, not
+// where the command found it, on lines that may have gone.
 void StartAfresh(History& history)
 {
+    for (Frame& frame : frames)
+        if (frame.buffer == history.buffer)
+            frame.buffer = nullptr;
     DropUnits(history);
     history.state = ++states;
     history.saved_state = history.state;
@@ -908,6 +914,9 @@ void StartUndoHistory(Buffer* buffer)
 
 void DropUndoHistory(Buffer* buffer)
 {
+    for (Frame& frame : frames)
+        if (frame.buffer == buffer)
+            frame.buffer = nullptr;
     for (size_t i = 0; i < histories.size(); i++) {
         if (histories[i]->buffer == buffer) {
             if (pending.history == histories[i].get())
