@@ -31,6 +31,7 @@
 #include "text/encoding.h"
 #include "text/line.h"
 #include "text/mark.h"
+#include "text/scope.h"
 #include "text/swap_file.h"
 
 namespace {
@@ -49,15 +50,33 @@ struct Change {
     int16_t     new_held;
 };
 
+// Where the point and the current mark stood, to be put back.
+struct Place {
+    Line* point_line = nullptr;
+    int   point_index = 0;
+    int   mark_slot = -1;  // -1: no mark to put back
+    Line* mark_line = nullptr;
+    int   mark_index = 0;
+};
+
+Place PlaceOf(Buffer* buffer)
+{
+    Place place;
+    place.point_line = buffer->point_line;
+    place.point_index = buffer->point_index;
+    if (Mark* mark = buffer->mark_ring[buffer->mark_ring_index]) {
+        place.mark_slot = buffer->mark_ring_index;
+        place.mark_line = mark->line;
+        place.mark_index = mark->index;
+    }
+    return place;
+}
+
 struct Unit {
     std::vector<Change>      changes;
     std::vector<std::string> held;     // texts never stored, stored only if undone
     bool                     pending;  // the last change's new text is the working line
-    Line*                    point_line;
-    int                      point_index;
-    int                      mark_slot;  // -1: no mark to put back
-    Line*                    mark_line;
-    int                      mark_index;
+    Place                    before;
     uint64_t                 state_before;  // texts are named by states, so
     uint64_t                 state_after;   // the saved one is known again
     uint64_t                 serial;        // age among all buffers' units
@@ -89,11 +108,7 @@ struct Frame {
     int     loop;        // recursive_edit_depth when it began
     bool    held;        // BeginUndoUnit's
     Buffer* buffer;      // the current buffer when it began; null once its start is past
-    Line*   point_line;
-    int     point_index;
-    int     mark_slot;
-    Line*   mark_line;
-    int     mark_index;
+    Place   start;
     bool    opened;      // a unit took a change in this frame
 };
 
@@ -265,24 +280,8 @@ Unit& OpenUnit(History& history)
     Buffer* buffer = history.buffer;
     Unit unit{};
     unit.frame = frame;
-    unit.mark_slot = -1;
     Frame* start = frame >= 0 ? &frames[size_t(frame)] : nullptr;
-    if (start != nullptr && start->buffer == buffer) {
-        unit.point_line = start->point_line;
-        unit.point_index = start->point_index;
-        unit.mark_slot = start->mark_slot;
-        unit.mark_line = start->mark_line;
-        unit.mark_index = start->mark_index;
-    } else {
-        unit.point_line = buffer->point_line;
-        unit.point_index = buffer->point_index;
-        Mark* mark = buffer->mark_ring[buffer->mark_ring_index];
-        if (mark != nullptr) {
-            unit.mark_slot = buffer->mark_ring_index;
-            unit.mark_line = mark->line;
-            unit.mark_index = mark->index;
-        }
-    }
+    unit.before = start != nullptr && start->buffer == buffer ? start->start : PlaceOf(buffer);
     unit.serial = ++serials;
     if (++tags == 0)
         tags = 1;
@@ -303,7 +302,7 @@ int16_t Hold(Unit& unit, const std::string& text)
     return int16_t(unit.held.size() - 1);
 }
 
-void Append(History& history, Unit& unit, const Change& change)
+void Append(Unit& unit, const Change& change)
 {
     memory_used -= unit.size;
     unit.changes.push_back(change);
@@ -313,7 +312,6 @@ void Append(History& history, Unit& unit, const Change& change)
     }
     unit.size = UnitSize(unit);
     memory_used += unit.size;
-    (void)history;
 }
 
 // The working line of the buffer differs from its stored text.
@@ -365,7 +363,7 @@ void SettleMovedPending()
     ForgetPending();
     Unit& unit = OpenUnit(history);
     Change record{ChangeKind::text, line, nullptr, nullptr, 0, 0, stored, Hold(unit, found), -1};
-    Append(history, unit, record);
+    Append(unit, record);
 }
 
 // The pending text stored, as the text the pending unit's change leads to.
@@ -376,14 +374,8 @@ void StorePending()
         return;
     Buffer* buffer = pending.history->buffer;
     if (buffer == current_buffer && buffer->point_line == pending.line) {
-        materializing = true;
-        try {
-            SaveLineBuffer();
-        } catch (...) {
-            materializing = false;
-            throw;
-        }
-        materializing = false;
+        Restore storing(materializing, true);
+        SaveLineBuffer();
     }
     if (pending.history != nullptr) {
         pending.unit->changes.back().new_text = pending.line->text_address & text_bits;
@@ -426,13 +418,13 @@ void ListenChanged(const TextChange& change)
         ForgetPending();
         Unit& unit = OpenUnit(history);
         Change record{change.kind, change.line, nullptr, nullptr, 0, 0, change.new_text, Hold(unit, found), -1};
-        Append(history, unit, record);
+        Append(unit, record);
         return;
     }
     Unit& unit = OpenUnit(history);
     Change record{change.kind, change.line, change.first, change.last, change.count,
                   change.old_text, change.new_text, -1, -1};
-    Append(history, unit, record);
+    Append(unit, record);
 }
 
 void ListenUnmodified(Buffer* buffer)
@@ -633,15 +625,16 @@ void PutBack(History& history, Unit& unit)
             }
     }
 
-    buffer->point_line = unit.point_line;
+    const Place& place = unit.before;
+    buffer->point_line = place.point_line;
     if (buffer == current_buffer)
         FetchLineBuffer();
-    buffer->point_index = std::min(unit.point_index, LengthOf(buffer, unit.point_line));
-    if (unit.mark_slot >= 0 && unit.mark_slot < mark_ring_size) {
-        Mark* mark = buffer->mark_ring[unit.mark_slot];
-        if (mark != nullptr && unit.mark_line != nullptr) {
-            buffer->mark_ring_index = unit.mark_slot;
-            SetMark(mark, unit.mark_line, std::min(unit.mark_index, LengthOf(buffer, unit.mark_line)));
+    buffer->point_index = std::min(place.point_index, LengthOf(buffer, place.point_line));
+    if (place.mark_slot >= 0 && place.mark_slot < mark_ring_size) {
+        Mark* mark = buffer->mark_ring[place.mark_slot];
+        if (mark != nullptr && place.mark_line != nullptr) {
+            buffer->mark_ring_index = place.mark_slot;
+            SetMark(mark, place.mark_line, std::min(place.mark_index, LengthOf(buffer, place.mark_line)));
         }
     }
 }
@@ -685,17 +678,9 @@ Frame StartFrame(bool held)
     frame.loop = recursive_edit_depth;
     frame.held = held;
     Buffer* buffer = current_buffer;
-    frame.mark_slot = -1;
     if (buffer != nullptr && buffer->first_line != nullptr) {
         frame.buffer = buffer;
-        frame.point_line = buffer->point_line;
-        frame.point_index = buffer->point_index;
-        Mark* mark = buffer->mark_ring[buffer->mark_ring_index];
-        if (mark != nullptr) {
-            frame.mark_slot = buffer->mark_ring_index;
-            frame.mark_line = mark->line;
-            frame.mark_index = mark->index;
-        }
+        frame.start = PlaceOf(buffer);
     }
     return frame;
 }
@@ -762,7 +747,7 @@ void PopFrame()
                 ForgetPending();
                 Unit& unit = OpenUnit(history);
                 Change record{ChangeKind::text, buffer->point_line, nullptr, nullptr, 0, 0, 0, Hold(unit, before), -1};
-                Append(history, unit, record);
+                Append(unit, record);
                 unit.pending = true;
                 pending = Pending{&history, &unit, buffer->point_line, 1, true, false, std::string()};
             }
@@ -782,7 +767,7 @@ void PopFrame()
                     // A key that typed one character starts a run of its own.
                     bool typed = unit.changes.empty() && !frame.held && OneCharacterApart(before.c_str(), line_buffer);
                     Change record{ChangeKind::text, line, nullptr, nullptr, 0, 0, 0, Hold(unit, before), -1};
-                    Append(history, unit, record);
+                    Append(unit, record);
                     unit.pending = true;
                     pending = Pending{&history, &unit, line, 1, typed, false, std::string()};
                 }
@@ -796,7 +781,7 @@ void PopFrame()
         Line* line = buffer->point_line;
         SwapAddress old_text = line->text_address & text_bits;
         Change record{ChangeKind::text, line, nullptr, nullptr, 0, old_text, 0, -1, -1};
-        Append(history, unit, record);
+        Append(unit, record);
         unit.pending = true;
         std::string stored;
         bool typed = alone && !frame.held && OneCharacterApart(ReadText(old_text, stored), line_buffer);
