@@ -36,11 +36,11 @@ TEST_F(LineTest, BlockSizeUnderFailingAllocation)
         int  count;       // records in the block; 0 for "out of lines"
     } cases[] = {
         {-1, -1, 40},
-        {39 * long(sizeof(Line)), -1, 20},
-        {10 * long(sizeof(Line)), -1, 10},
-        {9 * long(sizeof(Line)), -1, 5},
-        {4 * long(sizeof(Line)), -1, 2},
-        {long(std::max(sizeof(Line), sizeof(LineBlock))), -1, 1},
+        {long(LineBlockRoom(39)), -1, 20},
+        {long(LineBlockRoom(10)), -1, 10},
+        {long(LineBlockRoom(9)), -1, 5},
+        {long(LineBlockRoom(4)), -1, 2},
+        {long(std::max(LineBlockRoom(1), sizeof(LineBlock))), -1, 1},
         {-1, 1, 0},  // the header, but not a single record
         {-1, 0, 0},  // not even the header
     };
