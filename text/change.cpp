@@ -62,7 +62,7 @@ void ParkRun(Line* first, uint32_t tag)
 
 void InsertLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t count)
 {
-    Line* below = above != nullptr ? static_cast<Line*>(above->next) : buffer->first_line;
+    Line* below = above != nullptr ? above->next : buffer->first_line;
     // Rows never showed a line new to the buffer, but a run put back by
     // undo may be named by rows of long ago: its flags say draw again.
     SetParkedTag(first, 0);

@@ -29,12 +29,19 @@ inline Line* LineOfNumber(uint32_t number);
 inline uint32_t NumberOfLine(const Line* line);
 
 // A link between records: four bytes where a pointer takes eight.  It
-// reads and is written as a Line*.
+// reads and is written as a Line*.  Made from a Line* only on purpose,
+// so that `c ? line : link` is a Line* rather than a choice the
+// compiler will not make.
 class LineLink {
 public:
     LineLink() = default;
     LineLink(std::nullptr_t) : number_(0) {}
-    LineLink(Line* line) : number_(NumberOfLine(line)) {}
+    explicit LineLink(Line* line) : number_(NumberOfLine(line)) {}
+    LineLink& operator=(Line* line)
+    {
+        number_ = NumberOfLine(line);
+        return *this;
+    }
     operator Line*() const { return LineOfNumber(number_); }
     Line* operator->() const { return LineOfNumber(number_); }
 
