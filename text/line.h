@@ -32,21 +32,19 @@ inline uint32_t NumberOfLine(const Line* line);
 // reads and is written as a Line*.  Made from a Line* only on purpose,
 // so that `c ? line : link` is a Line* rather than a choice the
 // compiler will not make.
-class LineLink {
-public:
+struct LineLink {
+    uint32_t number;  // the record's number; 0: none
+
     LineLink() = default;
-    LineLink(std::nullptr_t) : number_(0) {}
-    explicit LineLink(Line* line) : number_(NumberOfLine(line)) {}
+    LineLink(std::nullptr_t) : number(0) {}
+    explicit LineLink(Line* line) : number(NumberOfLine(line)) {}
     LineLink& operator=(Line* line)
     {
-        number_ = NumberOfLine(line);
+        number = NumberOfLine(line);
         return *this;
     }
-    operator Line*() const { return LineOfNumber(number_); }
-    Line* operator->() const { return LineOfNumber(number_); }
-
-private:
-    uint32_t number_;
+    operator Line*() const { return LineOfNumber(number); }
+    Line* operator->() const { return LineOfNumber(number); }
 };
 
 struct Line {
