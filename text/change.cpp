@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "text/buffer.h"
@@ -98,12 +99,13 @@ void RemoveLines(Buffer* buffer, Line* first, Line* last)
     for (Mark* mark = buffer->marks; mark != nullptr; mark = mark->next)
         if (mark->line != nullptr)
             standing.push_back(mark->line);
-    std::sort(standing.begin(), standing.end());
+    std::less<const Line*> before;
+    std::sort(standing.begin(), standing.end(), before);
     standing.erase(std::unique(standing.begin(), standing.end()), standing.end());
     std::vector<const Line*> leaving;
     int32_t count = 0;
     for (Line* line = first;; line = line->next) {
-        if (leaving.size() < standing.size() && std::binary_search(standing.begin(), standing.end(), line))
+        if (leaving.size() < standing.size() && std::binary_search(standing.begin(), standing.end(), line, before))
             leaving.push_back(line);
         count++;
         if (line == last)
