@@ -122,3 +122,16 @@ long SequenceCode(const char* text, size_t length, size_t at)
     size_t got = std::mbrtowc(&code, text + at, length - at, &state);
     return got == 0 || got > 4 ? -1 : long(code);
 }
+
+bool InsideCharacter(const char* text, size_t length, size_t at)
+{
+    if (!utf8_text || at >= length || (static_cast<unsigned char>(text[at]) & 0xc0) != 0x80)
+        return false;
+    for (size_t back = 1; back <= 3 && back <= at; back++) {
+        size_t start = at - back;
+        if ((static_cast<unsigned char>(text[start]) & 0xc0) == 0x80)
+            continue;
+        return WellFormedAt(text, length, start) > int(back);
+    }
+    return false;
+}
