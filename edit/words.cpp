@@ -251,13 +251,14 @@ void StringLength()
 
     // An escape counts as the one character it stands for: a backslash
     // with the character after it, or with up to three digits.  Nothing
-    // from the closing quote on is counted, escaped or not.
+    // from the closing quote on is counted, escaped or not.  A UTF-8
+    // character counts as one.
     int count = 0;
     int i = open + 1;
     while (i < close) {
         ++count;
         if (line_buffer[i] != '\\') {
-            ++i;
+            i += CharacterBytes(line_buffer, size_t(i));
             continue;
         }
         ++i;
@@ -269,7 +270,7 @@ void StringLength()
                  ++digits)
                 ++i;
         } else {
-            ++i;
+            i += CharacterBytes(line_buffer, size_t(i));
         }
     }
     FormatMessage("%d characters", count);

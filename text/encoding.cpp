@@ -135,3 +135,13 @@ bool InsideCharacter(const char* text, size_t length, size_t at)
     }
     return false;
 }
+
+int CharactersBefore(const char* text, size_t at)
+{
+    if (!utf8_text)
+        return int(at);
+    int count = 0;
+    for (size_t i = 0; i < at; i += size_t(CharacterBytes(text, i)))
+        count++;
+    return count;
+}

@@ -43,3 +43,5 @@ long SequenceCode(const char* text, size_t length, size_t at);
 // starts before it: no match, motion or count may begin there.  Always
 // false with the profile off.
 bool InsideCharacter(const char* text, size_t length, size_t at);
+// The characters of text[0, at): at itself with the profile off.
+int CharactersBefore(const char* text, size_t at);
