@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwctype>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -189,6 +190,50 @@ void CompileClass(int delimiter)
             Refuse("too long");
     }
     compiled_pattern.code[count_at] = static_cast<unsigned char>(members + 1);
+}
+
+// With UTF-8 text a '*' after a character of several bytes repeats the
+// whole character, not its last byte: the ordinary items that spell it
+// become one repeated class of that character (and, with
+// case-independent search, of its partner of the other case).  Returns
+// where the item the star now repeats begins.
+int StarWholeCharacter(int last)
+{
+    CompiledPattern& p = compiled_pattern;
+    if (!utf8_text || (p.code[last + 1] & 0xc0) != 0x80)
+        return last;
+    int start = last;
+    while (start >= 2 && start > last - 6 && p.code[start - 2] == op_char && (p.code[start + 1] & 0xc0) == 0x80)
+        start -= 2;
+    int  n = (last - start) / 2 + 1;
+    char bytes[4];
+    for (int k = 0; k < n; k++)
+        bytes[k] = static_cast<char>(p.code[start + 2 * k + 1]);
+    if (p.code[start] != op_char || SequenceBytes(static_cast<unsigned char>(bytes[0])) != n ||
+        WellFormedAt(bytes, size_t(n), 0) != n)
+        return last;
+    std::string members(bytes, size_t(n));
+    if (current_modes.case_independent_search != 0) {
+        std::string other;
+        CaseConvertedAt(bytes, size_t(n), 0, true, other);
+        if (other == members) {
+            other.clear();
+            CaseConvertedAt(bytes, size_t(n), 0, false, other);
+        }
+        int have = 0;
+        int want = 0;
+        if (other != members &&
+            FoldKeyAt(other.data(), other.size(), 0, true, &have) == FoldKeyAt(bytes, size_t(n), 0, true, &want) &&
+            have == want)
+            members += other;
+    }
+    p.length = start;
+    Room(2 + int(members.size()));
+    Emit(op_class | 1);
+    Emit(1 + int(members.size()));
+    for (char member : members)
+        Emit(static_cast<unsigned char>(member));
+    return start;
 }
 
 // The plain scan takes over when the code is ordinary characters only,
@@ -682,7 +727,9 @@ void CompilePattern(int delimiter, bool magic)
             if (previous < 0 || p.code[previous] == op_group_start || p.code[previous] == op_group_end)
                 EmitOrdinary(c);
             else
-                p.code[previous] |= 1;
+                p.code[previous] = static_cast<unsigned char>(p.code[previous] | 1);
+            if (previous >= 0 && (p.code[previous] & ~1) == op_char)
+                previous = StarWholeCharacter(previous);
             break;
         case '^':
             if (p.length == p.alternatives[p.alternative_count - 1]) {
