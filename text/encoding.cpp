@@ -76,7 +76,9 @@ int WellFormedAt(const char* text, size_t length, size_t at)
     std::mbstate_t state{};
     wchar_t code;
     size_t got = std::mbrtowc(&code, text + at, size_t(bytes), &state);
-    return got == size_t(bytes) ? bytes : 0;
+    // The library takes f4 90 80 80 and above, past the last code point
+    // UTF-8 may carry: those are bytes of no character.
+    return got == size_t(bytes) && static_cast<unsigned long>(code) <= 0x10ffff ? bytes : 0;
 }
 
 int CharacterBytes(const char* text, size_t at)
