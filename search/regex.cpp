@@ -848,8 +848,13 @@ int FindLiteral(const char* line, int length, const char* text, int n, int start
     if (lowest > highest)
         return -1;
     bool fold = current_modes.case_independent_search != 0;
-    if (n == 0)
-        return direction > 0 ? lowest : highest;
+    if (n == 0) {
+        // The empty text too is found only between characters.
+        int p = direction > 0 ? lowest : highest;
+        while (p >= lowest && p <= highest && InsideCharacter(line, size_t(length), size_t(p)))
+            p += direction > 0 ? 1 : -1;
+        return p >= lowest && p <= highest ? p : -1;
+    }
     // With UTF-8 text no match begins inside a character, and with
     // case-independent search a letter beyond ASCII folds whole
     // (FoldKeyAt); its partner has as many bytes, so a match is as long
