@@ -388,6 +388,11 @@ TEST_F(TextRules, Utf8CharactersCountWholeInStringsAndQuotations)
     // A lone lead byte is no quote character of several bytes.
     EXPECT_TRUE(OutsideQuotes("\xc2(", 1));
     SetQuotes("");
+    // The point's column in a message counts characters too.
+    Load({"\xc3\xa9\xe6\x97\xa5x"});
+    buffer.point_index = 5;
+    Run(BufferPosition);
+    EXPECT_STREQ(message_text, "line 1, column 2");
 }
 
 TEST_F(TextRules, Utf8CaseChangeOfAnotherLengthKeepsMarksAndPointToTheirText)
