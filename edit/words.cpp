@@ -129,7 +129,7 @@ void CaseWordCapitalize()
         SetLineChanged(buffer->point_line);
         // The word's end, then the line again with the word converted:
         // its first character to a capital, the rest to small letters.
-        int first = CharacterBytes(line_buffer, size_t(index));
+        int first = line_buffer[index] == '\0' ? 0 : CharacterBytes(line_buffer, size_t(index));
         int end = index + first;
         while (IsWordAt(line_buffer, size_t(end)))
             end += CharacterBytes(line_buffer, size_t(end));

@@ -218,6 +218,9 @@ struct ISearch {
         int where = direction > 0 ? at : at + covered - n;
         if (where < 0 || where + n > length)
             return false;
+        // A byte of no character (from a paste) is compared as a byte.
+        if (n == 1 && c >= 0x80)
+            return line_buffer[where] == added[0];
         // Compared whole, as case-independent-search says: a partner
         // that folds with it has as many bytes.
         bool fold = current_modes.case_independent_search != 0;
