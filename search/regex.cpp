@@ -301,6 +301,22 @@ int ClassContains(const unsigned char* item, int s)
 {
     int         members = item[1] - 1;
     const char* member = reinterpret_cast<const char*>(item + 2);
+    if (!utf8_text) {
+        char c = subject[s];
+        for (int i = 0; i < members; i++) {
+            // A '-' first or last has nothing on one side: it is a member.
+            if (member[i] == '-' && i > 0 && i < members - 1) {
+                if (static_cast<signed char>(member[i - 1]) <= static_cast<signed char>(c) &&
+                    static_cast<signed char>(c) <= static_cast<signed char>(member[i + 1]))
+                    return 1;
+                continue;
+            }
+            if (member[i] == c)
+                return 1;
+        }
+        return 0;
+    }
+    // With UTF-8 text the members are walked as characters.
     ClassUnit   c = UnitAt(subject, subject_length, s);
     ClassUnit   units[pattern_code_size];
     int         count = 0;
