@@ -26,7 +26,7 @@ namespace {
 
 int PointLineLength()
 {
-    return int(std::strlen(line_buffer));
+    return int(line_buffer_length);
 }
 
 // Moves to the start of the next line; false on the buffer's last line.
@@ -74,7 +74,7 @@ void Fill(Line* first, Line* last, bool last_filled)
         repeat_count = 1;
         int length = PointLineLength();
         buffer->point_index = length;
-        int width = StringColumn(line_buffer, length);
+        int width = StringColumn(WorkingLine(), length);
 
         if (width == 0) {
             --n;
@@ -91,7 +91,7 @@ void Fill(Line* first, Line* last, bool last_filled)
             int kept = length;
             while (kept > 0 && (line_buffer[kept - 1] == ' ' || line_buffer[kept - 1] == '\t'))
                 --kept;
-            size_t joined = size_t(kept) + std::strlen(GetLineText(next, scratch)) + 1;
+            size_t joined = size_t(kept) + GetLineText(next, scratch).size() + 1;
             if (joined > size_t(CopiedLineLimit())) {
                 --n;
                 MoveToLineStart(next);
@@ -103,7 +103,7 @@ void Fill(Line* first, Line* last, bool last_filled)
             InsertChar(' ');
         } else if (width > margin) {
             int j = SpaceBefore(length - 2);
-            while (j >= 0 && StringColumn(line_buffer, j) > margin)
+            while (j >= 0 && StringColumn(WorkingLine(), j) > margin)
                 j = SpaceBefore(j - 2);
             if (j < 0) {
                 --n;

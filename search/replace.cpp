@@ -119,8 +119,7 @@ int BuildReplacement()
     }
     int new_end = out.length > 0 ? out.length : 1;
     out.Append(match_text + match_end, match_length - match_end);
-    GrowLineBuffer(size_t(out.length));
-    std::memcpy(line_buffer, out.text.c_str(), size_t(out.length) + 1);
+    SetWorkingLine(out.text);
     return new_end;
 }
 
@@ -261,7 +260,7 @@ int ReplaceAtPoint(int start, int end)
     Buffer* buffer = current_buffer;
     Line* line = buffer->point_line;
     int point_end = BuildReplacement();
-    int length = int(std::strlen(line_buffer));
+    int length = int(line_buffer_length);
     // The builder's end is never below 1; what followed the match tells
     // where the replacement truly ends, and so how far later marks move.
     int replaced_end = length - (match_length - end);

@@ -1,6 +1,7 @@
 // text/swap_file.h
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "text/line.h"
 
@@ -28,12 +29,14 @@ void        CloseSwapFile();  // also removes the file
 char*       SwapBlockPointer(SwapAddress address, bool for_writing);
 void        TransferBlock(long block, char* buffer, bool writing);
 // The text stored at address, into target; gives target's text.
-const char* ReadText(SwapAddress address, std::string& target);
-SwapAddress StoreText(const char* text);
+std::string_view ReadText(SwapAddress address, std::string& target);
+// A text ends at its first newline, and on the H19 at its first NUL and
+// after 511 characters; elsewhere a NUL is a byte like any other.
+SwapAddress StoreText(std::string_view text);
 // The same for a caller that already knows the text's length and that it
 // holds no line end (and, on the H19, fits 511 characters): a file being read, whose
 // every line would otherwise be scanned twice more on its way in.
 SwapAddress StoreTextOfLength(const char* text, size_t length);
 // Stores text as a line of the current buffer's new text, through the
 // door for text changes (text/change.cpp).
-void        SetLineText(Line* line, const char* text);
+void        SetLineText(Line* line, std::string_view text);

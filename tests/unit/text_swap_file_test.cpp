@@ -135,7 +135,7 @@ TEST_F(SwapFileTest, WorkingLineGrowsForALongLine)
     EXPECT_EQ(std::string(line_buffer), text);
     GrowLineBuffer(700000);
     EXPECT_EQ(std::string(line_buffer), text);
-    std::strcat(line_buffer, "z");
+    SetWorkingLine(std::string(WorkingLine()) + "z");
     line_buffer_changed = 1;
     SaveLineBuffer();
     EXPECT_EQ(Read(buffer->point_line->text_address), text + "z");
