@@ -102,8 +102,17 @@ void Fill(Line* first, Line* last, bool last_filled)
             --n;
             InsertChar(' ');
         } else if (width > margin) {
+            // The columns only grow along the line: the indices that start
+            // at or before the margin are found with one walk from the
+            // start, not a walk for each space tried, which on a long
+            // line would go over it once for every word.
+            int within = -1;
+            for (int i = 0, column = 0; i < length && column <= margin; i++) {
+                within = i;
+                column = ColumnAfter(column, line_buffer[i]);
+            }
             int j = SpaceBefore(length - 2);
-            while (j >= 0 && StringColumn(WorkingLine(), j) > margin)
+            while (j >= 0 && j > within)
                 j = SpaceBefore(j - 2);
             if (j < 0) {
                 --n;
