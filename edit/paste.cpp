@@ -230,7 +230,7 @@ void InsertPastedText()
         if (run.empty())
             return;
         repeat_count = 1;
-        InsertString(run.c_str());
+        InsertString(run);
         run.clear();
     };
     auto read_byte = [&put_run] {

@@ -34,8 +34,9 @@ std::string_view ReadText(SwapAddress address, std::string& target);
 // after 511 characters; elsewhere a NUL is a byte like any other.
 SwapAddress StoreText(std::string_view text);
 // The same for a caller that already knows the text's length and that it
-// holds no line end (and, on the H19, fits 511 characters): a file being read, whose
-// every line would otherwise be scanned twice more on its way in.
+// holds no line end (and, on the H19, no NUL and at most 511 characters):
+// a file being read, whose every line would otherwise be scanned twice
+// more on its way in.
 SwapAddress StoreTextOfLength(const char* text, size_t length);
 // Stores text as a line of the current buffer's new text, through the
 // door for text changes (text/change.cpp).
