@@ -38,6 +38,15 @@ SwapAddress StoreText(std::string_view text);
 // a file being read, whose every line would otherwise be scanned twice
 // more on its way in.
 SwapAddress StoreTextOfLength(const char* text, size_t length);
+// For a scan over many stored texts at once, a large piece at a time
+// (a search): where in the file the text an address names begins, and
+// the file's bytes from position on as the cache would give them, blocks
+// not yet written out included.  Texts stored one after another lie one
+// after another here; what lies between two texts (the padding, and the
+// NUL that ends one on the H19 or the length that starts one elsewhere)
+// is no line's.
+long long StoredBytePosition(SwapAddress address);
+void      CopyStoredBytes(long long position, size_t count, char* target);
 // Stores text as a line of the current buffer's new text, through the
 // door for text changes (text/change.cpp).
 void        SetLineText(Line* line, std::string_view text);
