@@ -26,19 +26,19 @@ int ColumnAfter(int column, char ch)
     return column + CharCells(static_cast<unsigned char>(ch), cells);
 }
 
-int StringColumn(const char* text, int n)
+int StringColumn(std::string_view text, int n)
 {
     int column = 0;
-    for (int i = 0; i < n && text[i] != '\0'; i++)
+    for (int i = 0; i < n && size_t(i) < text.size(); i++)
         column = ColumnAfter(column, text[i]);
     return column;
 }
 
-int IndexAtColumn(const char* text, int column)
+int IndexAtColumn(std::string_view text, int column)
 {
     int at = 0;
     int index = 0;
-    for (; text[index] != '\0'; ++index) {
+    for (; size_t(index) < text.size(); ++index) {
         if (at >= column)
             return index;
         at = ColumnAfter(at, text[index]);

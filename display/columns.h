@@ -1,6 +1,7 @@
 // display/columns.h
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 // The column rule, owned by the display because it is how a line is
 // drawn, and shared with the motion commands so that the cursor and C-N
@@ -19,7 +20,7 @@ int TabStop();
 // The column that follows ch drawn at column.
 int ColumnAfter(int column, char ch);
 // The column at which text[n] starts (at most the text's whole width).
-int StringColumn(const char* text, int n);
+int StringColumn(std::string_view text, int n);
 // The first index of text that starts at or after column, or the
 // text's length when the text ends before it.
-int IndexAtColumn(const char* text, int column);
+int IndexAtColumn(std::string_view text, int column);

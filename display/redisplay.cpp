@@ -130,11 +130,11 @@ int ColumnOfIndex(Line* line, int index)
     return StringColumn(GetLineText(line, scratch), index);
 }
 
-void FormatRow(int shift, const char* source, char* row)
+void FormatRow(int shift, std::string_view source, char* row)
 {
     int produced = 0;  // columns produced from the source's start
     int kept = 0;      // cells stored in row
-    for (const char* p = source; *p != '\0'; p++) {
+    for (const char* p = source.data(); p != source.data() + source.size(); p++) {
         char cells[2];
         int  count;
         if (*p == '\t') {
@@ -303,13 +303,13 @@ bool WantedRowText(int row, char* cells)
     // The text is read whole (a long line's visible part may lie far
     // along it); FormatRow walks only as far as the last column shown.
     std::string scratch;
-    const char* text = GetLineText(line, scratch);
+    std::string_view text = GetLineText(line, scratch);
     if (desired.window != nullptr && desired.window->numbered) {
         char number[number_width + 16];
         Format(number, sizeof number, "%6d  ", static_cast<int>(desired.number));
         std::string source(number);
         source += text;
-        FormatRow(desired.shift, source.c_str(), cells);
+        FormatRow(desired.shift, source, cells);
     } else {
         FormatRow(desired.shift, text, cells);
     }

@@ -1,6 +1,7 @@
 // display/redisplay.h
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include "display/window.h"
 
 // Two passes: decide what every row should show, then bring the console
@@ -86,7 +87,7 @@ int  ColumnOfIndex(Line* line, int index);
 // without the first shift columns, at most screen_columns cells and a
 // NUL, "!" in the last cell when the source goes on.  row holds
 // screen_columns + 1 bytes.
-void FormatRow(int shift, const char* source, char* row);
+void FormatRow(int shift, std::string_view source, char* row);
 // The row text a text row of desired_rows wants, as FormatRow makes it
 // (an empty row's is empty); false for a mode line.
 bool WantedRowText(int row, char* cells);

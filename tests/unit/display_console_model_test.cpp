@@ -220,7 +220,7 @@ protected:
             MovePointToLine(3, 3);
             Redisplay();
             std::string text = std::string(line_buffer).insert(3, "X");
-            std::strcpy(line_buffer, text.c_str());
+            SetWorkingLine(text);
             SetLineChanged(buffer->point_line);
             buffer->point_index = 4;
         });

@@ -43,7 +43,7 @@ protected:
     // What self-insert and delete leave in the working line.
     void Edit(const std::string& text, int point)
     {
-        std::strcpy(line_buffer, text.c_str());
+        SetWorkingLine(text);
         SetLineChanged(buffer->point_line);
         buffer->point_index = point;
     }

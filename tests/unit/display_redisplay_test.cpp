@@ -56,7 +56,7 @@ TEST_F(RedisplayTest, OneCharacterTypedMidLineIsInsertedOnTheConsole)
     bytes.clear();
 
     // What self-insert does to the working line.
-    std::strcpy(line_buffer, "abcdeXfghij");
+    SetWorkingLine("abcdeXfghij");
     SetLineChanged(buffer->point_line);
     buffer->point_index = 6;
 
