@@ -20,6 +20,7 @@
 #include "extended/source.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/format.h"
 #include "text/scope.h"
 
@@ -262,7 +263,15 @@ void BufferPosition()
     int32_t line = 1;
     for (Line* l = current_buffer->first_line; l != nullptr && l != current_buffer->point_line; l = l->next)
         line++;
-    FormatMessage("line %d, column %d", int(line), current_buffer->point_index);
+    // The column counts characters, a tab as one; a character of several
+    // bytes is one as well.
+    int column = current_buffer->point_index;
+    if (utf8_text) {
+        column = 0;
+        for (size_t at = 0; at < size_t(current_buffer->point_index); at += size_t(CharacterBytes(line_buffer, at)))
+            column++;
+    }
+    FormatMessage("line %d, column %d", int(line), column);
 }
 
 void SetQuoteCharacters()

@@ -18,6 +18,7 @@
 #include "display/terminal_driver.h"
 #include "extended/variables.h"
 #include "platform/console.h"
+#include "screen_rows.h"
 #include "tests/runner/terminal_model.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::string RowText(int row)
 {
     std::string text;
     for (const Cell* cell = screen_image[row].cells; cell < screen_image[row].end; cell++)
-        text += cell->ch;
+        text += CodeText(cell->code);
     return text;
 }
 
@@ -54,11 +55,11 @@ void CompareWithImage(const TerminalScreen& model, int step, const char* operati
     for (int r = 0; r < model.rows; r++)
         for (int c = 0; c < model.columns; c++) {
             const Cell& cell = screen_image[r].cells[c];
-            char shown = model.text[r][c];
+            const std::string& shown = model.cells[size_t(r)][size_t(c)];
             bool shown_reverse = model.reverse[r][c] == '#';
-            ASSERT_TRUE(cell.ch == shown && cell.reverse == shown_reverse)
+            ASSERT_TRUE(CodeText(cell.code) == shown && cell.reverse == shown_reverse)
                 << "step " << step << " " << operation << ": row " << r << " column " << c << " image '"
-                << cell.ch << "'" << (cell.reverse ? "r" : "") << " console '" << shown << "'"
+                << CodeText(cell.code) << "'" << (cell.reverse ? "r" : "") << " console '" << shown << "'"
                 << (shown_reverse ? "r" : "");
         }
 }
@@ -107,7 +108,7 @@ void RunScenario(const char* type, int lines, int columns)
             if (pick(0, 2) == 0)
                 MoveTo(row, at);  // the cursor at the point, as after typing
             SetOutputPosition(row, 0);
-            if (UpdateRowChars(text.c_str(), row, 0)) {
+            if (UpdateRowChars(Codes(text).data(), row, 0)) {
                 SetOutputPosition(row, 0);
                 PutString(text.c_str(), false);
                 ClearToEndOfLine();
