@@ -211,8 +211,17 @@ void DeleteCharsAt(int row, int column, int count)
     if (count <= 0 || column < 0 || column >= screen_columns)
         return;
     MoveTo(row, column);
-    for (int n = 0; n < count; n++)
-        terminal_ops.TermDeleteChars(1);
+    // A wide character goes in one deletion: one of a cell at a time
+    // would cut it in two first, which terminals mend each their own way.
+    RowImage& shown = screen_image[row];
+    bool wide = false;
+    for (int t = column; t < column + count && t < screen_columns; t++)
+        wide = wide || shown.cells[t].code == wide_tail;
+    if (wide)
+        terminal_ops.TermDeleteChars(count);
+    else
+        for (int n = 0; n < count; n++)
+            terminal_ops.TermDeleteChars(1);
 
     // The console pulls the rest of the row left and blanks in at the
     // right; the image does the same, so later writes there are sent.
