@@ -2,8 +2,9 @@
 # tests/smoke/cells.sh PROGRAM
 # The screen of UTF-8 text in a real terminal (tmux), from a table: each
 # directory of cells/ is one case, run in a UTF-8 locale at every size
-# its `sizes` file names.  The case's `text` is the file edited; its
-# `keys` are sent line by line:
+# its `sizes` file names.  The case's `text` is the file edited, under
+# the name its `name` file gives (else "text"); its `keys` are sent line
+# by line:
 #   screen STEP   the pane must show CASE/SIZE-STEP (the rows as tmux
 #                 prints them, trailing blanks dropped, then "cursor ROW
 #                 COL"), polled until it does or a deadline passes
@@ -35,9 +36,9 @@ start_on_text() {
     rm -f "$work/status"
     rm -rf "$work/edit"
     mkdir "$work/edit"
-    cp "$case/text" "$work/edit/text"
+    cp "$case/text" "$work/edit/$file"
     tmx new-session -d -s "$session" -x "$columns" -y "$rows" \
-        "cd '$work/edit' && env -u MIRL_IDLE_FD -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 TERM=xterm '$program' text; echo \$? >'$work/status.new'; mv '$work/status.new' '$work/status'"
+        "cd '$work/edit' && env -u MIRL_IDLE_FD -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 TERM=xterm '$program' '$file'; echo \$? >'$work/status.new'; mv '$work/status.new' '$work/status'"
     local started_at=$SECONDS
     until tmx capture-pane -p -t "$session" 2>/dev/null | grep -q 'MIRL ('; do
         if ((SECONDS - started_at > deadline_seconds)); then
@@ -52,6 +53,8 @@ start_on_text() {
 for case in "$table"/*/; do
     case=${case%/}
     name=$(basename "$case")
+    file=text
+    if [[ -e $case/name ]]; then file=$(<"$case/name"); fi
     for size in $(<"$case/sizes"); do
         session=cells-$name-$size
         # expect_screen reads screens/label-STEP.
@@ -79,9 +82,9 @@ for case in "$table"/*/; do
         done <"$case/keys"
         label="$name $size"
         expect_clean_end
-        if [[ -e $case/out ]] && ! cmp -s "$case/out" "$work/edit/text"; then
+        if [[ -e $case/out ]] && ! cmp -s "$case/out" "$work/edit/$file"; then
             echo "FAILED: $name $size: the file does not hold the bytes of $case/out"
-            od -c "$work/edit/text" | head -20
+            od -c "$work/edit/$file" | head -20
             failures=$((failures + 1))
         fi
         tmx kill-session -t "$session" >/dev/null 2>&1 || true
