@@ -5,6 +5,7 @@
 #include "display/cells.h"
 
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -19,10 +20,11 @@ struct Glyph {
 };
 
 // Interned for the life of the program: a code in a screen row must go
-// on naming the same bytes while any row holds it.
-std::vector<Glyph>&                    Glyphs()
+// on naming the same bytes while any row holds it.  A deque, so that the
+// bytes a caller holds stay where they are while others are added.
+std::deque<Glyph>& Glyphs()
 {
-    static std::vector<Glyph> glyphs;
+    static std::deque<Glyph> glyphs;
     return glyphs;
 }
 
