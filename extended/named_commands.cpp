@@ -263,14 +263,8 @@ void BufferPosition()
     int32_t line = 1;
     for (Line* l = current_buffer->first_line; l != nullptr && l != current_buffer->point_line; l = l->next)
         line++;
-    // The column counts characters, a tab as one; a character of several
-    // bytes is one as well.
-    int column = current_buffer->point_index;
-    if (utf8_text) {
-        column = 0;
-        for (size_t at = 0; at < size_t(current_buffer->point_index); at += size_t(CharacterBytes(line_buffer, at)))
-            column++;
-    }
+    // The column counts characters: a UTF-8 character is one.
+    int column = CharactersBefore(line_buffer, size_t(current_buffer->point_index));
     FormatMessage("line %d, column %d", int(line), column);
 }
 
