@@ -405,7 +405,7 @@ TEST_F(SearchBufferTest, ScannedSearchAgreesWithLineByLine)
                 EXPECT_EQ(scanned, by_line) << pattern[0] << " from " << point << " direction " << direction;
             }
     SetPoint(6000, 0);
-    std::strcpy(line_buffer, "typed needle");
+    SetWorkingLine("typed needle");
     line_buffer_changed = 1;
     SetPoint(5999, 0);
     EXPECT_EQ(Search("needle", 1), Search(Grouped("needle").c_str(), 1));
