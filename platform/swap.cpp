@@ -66,8 +66,20 @@ bool LockAndVerify(int fd, const char* name)
     return SameFile(opened, named);
 }
 
+// The room for the first block is asked of the file system without
+// writing it where it can: a file cut back to nothing after a write is
+// one some file systems push to the disk when it closes (they take it
+// for a file being replaced), and that flush of every text written was
+// a good part of the exit's time after reading a large file.  Only a
+// file system that cannot reserve room is given the block and cut.
 bool FirstBlockWrites(int fd)
 {
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 512) == 0)
+        return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+#endif
     char block[512] = {};
     if (WriteEvery(fd, block, sizeof block, 0) < sizeof block)
         return false;

@@ -64,7 +64,6 @@ void ParkRun(Line* first, uint32_t tag)
 
 void InsertLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t count)
 {
-    Line* below = above != nullptr ? above->next : buffer->first_line;
     // Rows never showed a line new to the buffer, but a run put back by
     // undo may be named by rows of long ago: its flags say draw again.
     for (Line* line = first;; line = line->next) {
@@ -73,6 +72,12 @@ void InsertLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t c
         if (line == last)
             break;
     }
+    InsertNewLines(buffer, above, first, last, count);
+}
+
+void InsertNewLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t count)
+{
+    Line* below = above != nullptr ? above->next : buffer->first_line;
     first->previous = above;
     last->next = below;
     if (above != nullptr)
