@@ -206,7 +206,7 @@ void RememberPath(int fd, const std::string& name)
 // when the held blocks go out is reported by the call that sent them
 // (the same "IO error" a little later), and they stay held, to be
 // tried again.
-constexpr size_t held_limit = 64 * 1024;
+constexpr size_t held_limit = 128 * 1024;
 
 char      held[held_limit];
 size_t    held_count = 0;      // bytes held, from held_start on
@@ -473,9 +473,16 @@ int Helper(void* argument)
 {
     int handle = static_cast<int>(reinterpret_cast<intptr_t>(argument));
     syscall(SYS_setsid);
-    if (handle > 0)
-        syscall(SYS_close_range, 0u, static_cast<unsigned>(handle - 1), 0u);
-    syscall(SYS_close_range, static_cast<unsigned>(handle + 1), ~0u, 0u);
+    bool closed = false;
+#ifdef SYS_close_range
+    closed = (handle == 0 || syscall(SYS_close_range, 0u, static_cast<unsigned>(handle - 1), 0u) == 0) &&
+             syscall(SYS_close_range, static_cast<unsigned>(handle + 1), ~0u, 0u) == 0;
+#endif
+    // A system without the call for a range: the descriptors an editor
+    // has open are few and low.
+    for (int other = 0; !closed && other < 1024; other++)
+        if (other != handle)
+            syscall(SYS_close, other);
     syscall(SYS_close, handle);
     return 0;
 }

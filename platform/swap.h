@@ -22,7 +22,7 @@ void SwapFileCloseAtExit();
 
 // Whole-block transfers at a byte position; the count moved, or -1.
 // A write that continues the one before it may be held back (at most
-// 64 KB) and sent with the next ones; a read always sees it, and
+// 128 KB) and sent with the next ones; a read always sees it, and
 // SwapFileClose sends what is held.  A write that fails (no room on
 // its disk, a failing device) moves the whole file to a private file on
 // another device and is made there; only when no place takes it is the
