@@ -133,6 +133,7 @@ void RecordGroup(int slot, int s)
     compiled_pattern.alternative_count = 0;
     compiled_pattern.alternatives[0] = -1;
     compiled_pattern.literal = false;
+    compiled_pattern.leading_length = 0;
     group_count = 0;
     RegexError(message);
 }
@@ -195,6 +196,7 @@ void NoteLiteral()
 {
     CompiledPattern& p = compiled_pattern;
     p.literal = false;
+    p.leading_length = 0;
     if (p.alternative_count != 1)
         return;
     int i = 0;
@@ -206,6 +208,8 @@ void NoteLiteral()
         p.literal_text[n++] = static_cast<char>(p.code[i + 1]);
         i += 2;
     }
+    std::memcpy(p.leading_text, p.literal_text, size_t(n));
+    p.leading_length = n;
     p.literal_at_end = p.code[i] == op_line_end;
     if (p.literal_at_end)
         i++;
@@ -548,6 +552,7 @@ void CompilePattern(int delimiter, bool magic)
     p.alternative_count = 1;
     p.back_reference = false;
     p.literal = false;
+    p.leading_length = 0;
     group_count = 0;
     open_groups = 0;
     int previous = -1;  // where the item a '*' would star begins

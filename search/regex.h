@@ -35,6 +35,11 @@ struct CompiledPattern {
     bool          literal_at_end;
     char          literal_text[pattern_code_size];
     int           literal_length;
+    // The ordinary characters a one-alternative pattern starts with
+    // (after a ^): every match holds them, so a search may look for them
+    // first.
+    char          leading_text[pattern_code_size];
+    int           leading_length;
 };
 extern CompiledPattern compiled_pattern;
 

@@ -149,6 +149,45 @@ char* SwapBlockPointer(SwapAddress address, bool for_writing)
     return chosen->data + position;
 }
 
+long long StoredBytePosition(SwapAddress address)
+{
+    return static_cast<long long>(address & ~SwapAddress(1)) * 4;
+}
+
+// One read for the whole piece, then the cache's own copies laid over
+// it: the block being filled has not reached the file, and a read block
+// written into since it was read is newer than the file's.
+void CopyStoredBytes(long long position, size_t count, char* target)
+{
+    long long end = position + static_cast<long long>(count);
+    long long stored_end = StoredBytePosition(swap_next);
+    if (position < 0 || end > stored_end)
+        AbortCommand("IO error");
+    if (count == 0)
+        return;
+    long got = SwapFileRead(swap_file, position, target, count);
+    if (got < 0)
+        AbortWithReload("IO error");
+    // Bytes past what the file holds yet are in the block being filled.
+    if (size_t(got) < count)
+        std::memset(target + got, 0, count - size_t(got));
+    bool covered = size_t(got) == count;
+    for (const CacheBlock* cached : {&write_block, &read_block_a, &read_block_b}) {
+        if (cached->block < 0 || (cached != &write_block && !cached->dirty))
+            continue;
+        long long block_start = static_cast<long long>(cached->block) * swap_block_size;
+        long long from = std::max(position, block_start);
+        long long to = std::min(end, block_start + swap_block_size);
+        if (from >= to)
+            continue;
+        std::memcpy(target + (from - position), cached->data + (from - block_start), size_t(to - from));
+        if (cached == &write_block && to == end)
+            covered = true;
+    }
+    if (!covered)
+        AbortWithReload("IO error");
+}
+
 // A text is copied out a block's share at a time, with one memchr and
 // one memcpy each instead of byte by byte: reading a large file stores
 // every byte of it here, and the byte loop was most of that time.  The

@@ -34,6 +34,13 @@ SwapAddress StoreText(const char* text);
 // holds no line end (and, on the H19, fits 511 characters): a file being read, whose
 // every line would otherwise be scanned twice more on its way in.
 SwapAddress StoreTextOfLength(const char* text, size_t length);
+// For a scan over many stored texts at once, a large piece at a time
+// (a search): where in the file the text an address names begins, and
+// the file's bytes from position on as the cache would give them, blocks
+// not yet written out included.  Texts stored one after another lie one
+// after another here; what lies between two texts is no line's.
+long long StoredBytePosition(SwapAddress address);
+void      CopyStoredBytes(long long position, size_t count, char* target);
 // Stores text as a line of the current buffer's new text, through the
 // door for text changes (text/change.cpp).
 void        SetLineText(Line* line, const char* text);

@@ -370,6 +370,47 @@ TEST_F(SearchBufferTest, LiteralScanAgreesWithTheMatcher)
     }
 }
 
+// A search over many lines looks through their stored bytes a large
+// piece at a time; what it finds must be what the line-by-line matcher
+// finds (a grouped pattern always goes line by line), across pieces,
+// with lines given new texts (stored out of order, their old texts still
+// in the file) and the point's line holding typing.
+TEST_F(SearchBufferTest, ScannedSearchAgreesWithLineByLine)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 12000; i++) {
+        std::string text = "line " + std::to_string(i) + " of filler words";
+        if (i % 2777 == 5 || i == 11999)
+            text += " needle";
+        if (i % 4001 == 7)
+            text = "needle at the start";
+        lines.push_back(text);
+    }
+    Load(lines);
+    // New texts: the needle gone from one line, brought to others.
+    SetLineText(LineAt(2783), "no longer here");
+    SetLineText(LineAt(9000), "a needle stored last");
+    SetLineText(LineAt(3), "an early needle, stored later");
+    // Each with the same pattern put in a group, which goes line by line.
+    const char* patterns[][2] = {{"needle", "\\(needle\\)"},     {"nee*dle", "\\(nee*dle\\)"},
+                                 {"^needle", "^\\(needle\\)"},   {"needle$", "\\(needle\\)$"},
+                                 {"le of", "\\(le of\\)"},       {"words needle", "\\(words needle\\)"},
+                                 {"needl[a-e]", "\\(needl[a-e]\\)"}};
+    for (int point : {1, 4, 2783, 6000, 9000, 11999, 12000})
+        for (int direction : {1, -1})
+            for (const auto& pattern : patterns) {
+                SetPoint(point, 0);
+                std::string scanned = Search(pattern[0], direction);
+                std::string by_line = Search(pattern[1], direction);
+                EXPECT_EQ(scanned, by_line) << pattern[0] << " from " << point << " direction " << direction;
+            }
+    SetPoint(6000, 0);
+    std::strcpy(line_buffer, "typed needle");
+    line_buffer_changed = 1;
+    SetPoint(5999, 0);
+    EXPECT_EQ(Search("needle", 1), Search(Grouped("needle").c_str(), 1));
+}
+
 TEST_F(SearchBufferTest, LiteralSearchHonoursAnchorsAndFolding)
 {
     Load({"a\\b.c", "xA\\B.C", "a\\b"});
