@@ -41,13 +41,15 @@ struct OpenPrompt {
 
 int Length(const char* answer) { return int(std::strlen(answer)); }
 
-bool WordChar(char ch) { return IsWordChar(static_cast<unsigned char>(ch)); }
+// Every byte of a UTF-8 character is a word's when the character is, so
+// the word motions stop only between characters.
+bool WordAt(const char* answer, int at) { return IsWordAt(answer, size_t(at)); }
 
 int WordBackward(const char* answer, int cursor)
 {
-    while (cursor > 0 && !WordChar(answer[cursor - 1]))
+    while (cursor > 0 && !WordAt(answer, cursor - 1))
         cursor--;
-    while (cursor > 0 && WordChar(answer[cursor - 1]))
+    while (cursor > 0 && WordAt(answer, cursor - 1))
         cursor--;
     return cursor;
 }
@@ -55,9 +57,9 @@ int WordBackward(const char* answer, int cursor)
 int WordForward(const char* answer, int cursor)
 {
     int end = Length(answer);
-    while (cursor < end && !WordChar(answer[cursor]))
+    while (cursor < end && !WordAt(answer, cursor))
         cursor++;
-    while (cursor < end && WordChar(answer[cursor]))
+    while (cursor < end && WordAt(answer, cursor))
         cursor++;
     return cursor;
 }

@@ -17,9 +17,23 @@
 #include "extended/variables.h"
 #include "platform/keyboard.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/line.h"
 
 namespace {
+
+// Whether the character of bytes bytes at ch is one of quote_characters,
+// each taken whole.
+bool IsQuoteCharacter(const char* ch, int bytes)
+{
+    for (size_t q = 0; quote_characters[q] != '\0';) {
+        int length = CharacterBytes(quote_characters, q);
+        if (length == bytes && std::memcmp(quote_characters + q, ch, size_t(bytes)) == 0)
+            return true;
+        q += size_t(length);
+    }
+    return false;
+}
 
 // outside[j] for every index of text at once, in one walk of the line;
 // outside[length] is whether the line ends outside a quotation.
@@ -31,28 +45,35 @@ void MarkOutsideQuotes(const char* text, int length, std::vector<char>& outside)
             outside[j] = true;
         return;
     }
-    char open = '\0';
+    // The quotation open, as the bytes of the character that opened it
+    // (empty: none).  With UTF-8 text a character is taken whole, so a
+    // quote character may be one beyond ASCII and an escape skips the
+    // whole character after the backslash.
+    std::string open;
     int i = 0;
     while (i < length) {
-        outside[i] = open == '\0';
-        char ch = text[i];
-        if (ch == '\\') {
+        outside[i] = open.empty();
+        if (text[i] == '\\') {
             // The escaped character is never looked at: it neither opens
             // nor closes, and it sits where the backslash left the state.
-            if (i + 1 < length)
-                outside[i + 1] = open == '\0';
-            i += 2;
+            int escaped = i + 1 < length ? CharacterBytes(text, size_t(i + 1)) : 0;
+            for (int k = 1; k <= escaped; ++k)
+                outside[i + k] = open.empty();
+            i += 1 + (escaped > 0 ? escaped : 1);
             continue;
         }
-        if (open == '\0') {
-            if (std::strchr(quote_characters, ch) != nullptr)
-                open = ch;
-        } else if (ch == open) {
-            open = '\0';
+        int bytes = CharacterBytes(text, size_t(i));
+        for (int k = 1; k < bytes; ++k)
+            outside[i + k] = open.empty();
+        if (open.empty()) {
+            if (IsQuoteCharacter(text + i, bytes))
+                open.assign(text + i, size_t(bytes));
+        } else if (open.compare(0, std::string::npos, text + i, size_t(bytes)) == 0) {
+            open.clear();
         }
-        ++i;
+        i += bytes;
     }
-    outside[length] = open == '\0';
+    outside[length] = open.empty();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "edit/motion.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/scope.h"
 
 namespace {
@@ -71,7 +72,8 @@ void TextInsert()
         return;
     InsertChar(last_key);
     Buffer* buffer = current_buffer;
-    if (buffer->point_index <= right_margin || last_key == ' ')
+    // The margin counts characters: a UTF-8 character is one.
+    if (CharactersBefore(line_buffer, size_t(buffer->point_index)) <= right_margin || last_key == ' ')
         return;
 
     repeat_count = 1;

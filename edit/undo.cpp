@@ -599,7 +599,7 @@ void PutBack(History& history, Unit& unit)
             RemoveLines(buffer, change.first, change.last);
             break;
         case ChangeKind::removed:
-            if (change.first->previous != nullptr || change.first->parked == 0 ||
+            if (change.first->previous != nullptr || !Parked(change.first) ||
                 (change.line != nullptr && change.line->next == nullptr && change.line != buffer->last_line)) {
                 // The text is not what the unit was made from: nothing of
                 // the history can be put back safely any more.

@@ -20,9 +20,12 @@
 #include "search/search_buffer.h"
 #include "text/abort.h"
 #include "text/buffer.h"
+#include "text/change.h"
 #include "text/encoding.h"
 #include "text/mark.h"
 #include "text/swap_file.h"
+#include "display/window.h"
+#include "text/characters.h"
 
 namespace {
 
@@ -46,6 +49,45 @@ void CaseRegion(bool capitals)
 
 }  // namespace
 
+namespace {
+
+// A letter whose other case has another number of bytes moves the text
+// after it on its line: the marks, the point and the other windows'
+// points there keep to the text they were at.  at is where the letter
+// now starts.
+void ShiftAfter(Line* line, int at, int old_bytes, int new_bytes)
+{
+    int delta = new_bytes - old_bytes;
+    if (delta == 0)
+        return;
+    auto shift = [&](int& index) {
+        if (index > at)
+            index = index >= at + old_bytes ? index + delta : at;
+    };
+    Buffer* buffer = current_buffer;
+    for (Mark* mark = buffer->marks; mark != nullptr; mark = mark->next)
+        if (mark->line == line)
+            shift(mark->index);
+    if (buffer->point_line == line)
+        shift(buffer->point_index);
+    for (Window* window : AllWindows())
+        if (window != current_window && window->buffer == buffer && window->point_line == line)
+            shift(window->point_index);
+}
+
+// text[from, to) converted to capitals or small letters, appended to out.
+void ConvertSpan(Line* line, const char* text, int length, int from, int to, bool capitals, std::string& out)
+{
+    for (int i = from; i < to;) {
+        int at = int(out.size());
+        int bytes = CaseConvertedAt(text, size_t(length), size_t(i), capitals, out);
+        ShiftAfter(line, at, bytes, int(out.size()) - at);
+        i += bytes;
+    }
+}
+
+}  // namespace
+
 void CaseRange(Line* line1, int index1, Line* line2, int index2, bool capitals)
 {
     SetModified(current_buffer);
@@ -56,21 +98,17 @@ void CaseRange(Line* line1, int index1, Line* line2, int index2, bool capitals)
     // is stored: a region over a long file would otherwise copy every
     // line into the swap file, which only grows.
     std::string stored;
+    std::string converted;
     for (Line* line = line1; line != nullptr; line = line->next) {
-        char* text = CopyLineText(line, stored);
-        int length = int(std::strlen(text));
+        const char* text = CopyLineText(line, stored);
+        int length = int(stored.size());
         int from = line == line1 ? index1 : 0;
         int to = line == line2 && index2 < length ? index2 : length;
-        bool changed = false;
-        for (int i = from; i < to;) {
-            char before[4];
-            std::memcpy(before, text + i, std::min(4, to - i));
-            int bytes = ChangeCaseAt(text, size_t(i), capitals);
-            changed = changed || std::memcmp(before, text + i, size_t(std::min(bytes, to - i))) != 0;
-            i += bytes;
-        }
-        if (changed)
-            SetLineText(line, text);
+        converted.assign(text, size_t(from));
+        ConvertSpan(line, text, length, from, to, capitals, converted);
+        converted.append(text + to, size_t(length - to));
+        if (converted != stored)
+            SetLineTextOf(current_buffer, line, converted.data(), converted.size());
         if (line == line2)
             break;
     }
@@ -89,10 +127,23 @@ void CaseWordCapitalize()
             break;
         SetModified(buffer);
         SetLineChanged(buffer->point_line);
-        index += ChangeCaseAt(line_buffer, size_t(index), true);
-        while (IsWordAt(line_buffer, size_t(index)))
-            index += ChangeCaseAt(line_buffer, size_t(index), false);
-        buffer->point_index = index;
+        // The word's end, then the line again with the word converted:
+        // its first character to a capital, the rest to small letters.
+        int first = line_buffer[index] == '\0' ? 0 : CharacterBytes(line_buffer, size_t(index));
+        int end = index + first;
+        while (IsWordAt(line_buffer, size_t(end)))
+            end += CharacterBytes(line_buffer, size_t(end));
+        int length = int(std::strlen(line_buffer));
+        Line* line = buffer->point_line;
+        std::string converted(line_buffer, size_t(index));
+        ConvertSpan(line, line_buffer, length, index, index + first, true, converted);
+        ConvertSpan(line, line_buffer, length, index + first, end, false, converted);
+        int word_end = int(converted.size());
+        converted.append(line_buffer + end, size_t(length - end));
+        GrowLineBuffer(converted.size());
+        std::memcpy(line_buffer, converted.data(), converted.size());
+        line_buffer[converted.size()] = '\0';
+        buffer->point_index = word_end;
     }
 }
 
@@ -200,13 +251,14 @@ void StringLength()
 
     // An escape counts as the one character it stands for: a backslash
     // with the character after it, or with up to three digits.  Nothing
-    // from the closing quote on is counted, escaped or not.
+    // from the closing quote on is counted, escaped or not.  A UTF-8
+    // character counts as one.
     int count = 0;
     int i = open + 1;
     while (i < close) {
         ++count;
         if (line_buffer[i] != '\\') {
-            ++i;
+            i += CharacterBytes(line_buffer, size_t(i));
             continue;
         }
         ++i;
@@ -218,7 +270,7 @@ void StringLength()
                  ++digits)
                 ++i;
         } else {
-            ++i;
+            i += CharacterBytes(line_buffer, size_t(i));
         }
     }
     FormatMessage("%d characters", count);

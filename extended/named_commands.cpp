@@ -20,6 +20,7 @@
 #include "extended/source.h"
 #include "extended/variables.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/format.h"
 #include "text/scope.h"
 
@@ -262,7 +263,9 @@ void BufferPosition()
     int32_t line = 1;
     for (Line* l = current_buffer->first_line; l != nullptr && l != current_buffer->point_line; l = l->next)
         line++;
-    FormatMessage("line %d, column %d", int(line), current_buffer->point_index);
+    // The column counts characters: a UTF-8 character is one.
+    int column = CharactersBefore(line_buffer, size_t(current_buffer->point_index));
+    FormatMessage("line %d, column %d", int(line), column);
 }
 
 void SetQuoteCharacters()

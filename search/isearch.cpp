@@ -9,6 +9,7 @@
 #include "search/isearch.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/command_loop.h"
@@ -24,6 +25,7 @@
 #include "search/search_buffer.h"
 #include "search/search_commands.h"
 #include "text/buffer.h"
+#include "text/characters.h"
 #include "text/encoding.h"
 #include "text/line.h"
 #include "text/mark.h"
@@ -55,14 +57,8 @@ struct ISearchState {
     int      direction;
     bool     failing;
     bool     by_repeat;  // made by C-S or C-R, not by a character
+    int      added;      // the bytes of the character that made it (a UTF-8 character is one)
 };
-
-int Folded(int c)
-{
-    if (current_modes.case_independent_search != 0 && c >= 'a' && c <= 'z')
-        return c - 'a' + 'A';
-    return c;
-}
 
 bool LeadingAnchor(const char* text, int length)
 {
@@ -107,7 +103,7 @@ struct ISearch {
     explicit ISearch(int direction) : start(GetPoint())
     {
         states.reserve(64);
-        states.push_back({start, direction, false, false});
+        states.push_back({start, direction, false, false, 0});
     }
 
     Ending Run()
@@ -121,10 +117,10 @@ struct ISearch {
                 AddPaste();
                 continue;
             }
-            // A UTF-8 character is searched for with all its bytes.
+            // A UTF-8 character is searched for with all its bytes, as
+            // one character: one state, taken back whole by DEL.
             if (whole.kind == KeyCharacter) {
-                for (const char* b = whole.character; *b != '\0'; b++)
-                    Add(static_cast<unsigned char>(*b));
+                Add(whole.character, int(std::strlen(whole.character)));
                 continue;
             }
             // A terminal's key ends the search as a control key does,
@@ -146,20 +142,10 @@ struct ISearch {
             else if (key == Ctrl('\\'))
                 key = Ctrl('S');
             switch (key) {
-            case key_delete: {
-                // A UTF-8 character goes whole: its continuation bytes,
-                // then the byte that began it.
-                bool whole_character = true;
-                while (whole_character) {
-                    int removed = isearch_length > 0 ? static_cast<unsigned char>(isearch_string[isearch_length - 1]) : 0;
-                    if (!Leave())
-                        return EndHere;
-                    whole_character = utf8_text && removed >= 0x80 && removed <= 0xbf && isearch_length > 0 &&
-                                      static_cast<unsigned char>(isearch_string[isearch_length - 1]) >= 0x80 &&
-                                      states.size() > 1;
-                }
+            case key_delete:
+                if (!Leave())
+                    return EndHere;
                 break;
-            }
             case key_escape:
                 return EndHere;
             case Ctrl('S'):
@@ -175,7 +161,12 @@ struct ISearch {
             case Ctrl('^'): {
                 whole = ReadWholeKey(key_source);
                 // A paste is no key to quote: refused, it is added at
-                // the next key read.  A terminal's key is refused whole.
+                // the next key read.  A terminal's key is refused whole;
+                // a UTF-8 character is added as it would be unquoted.
+                if (whole.kind == KeyCharacter) {
+                    Add(whole.character, int(std::strlen(whole.character)));
+                    break;
+                }
                 if (whole.kind != KeyByte) {
                     if (whole.kind == KeyPaste)
                         HoldPaste();
@@ -184,12 +175,12 @@ struct ISearch {
                 }
                 if (whole.byte == -1)
                     return EndHere;
-                Add(whole.byte & key_mask);
+                AddByte(whole.byte & key_mask);
                 break;
             }
             default:
                 if (key == key_tab || (key >= ' ' && key < key_delete)) {
-                    Add(key);
+                    AddByte(key);
                     break;
                 }
                 ending_key = key;
@@ -213,8 +204,9 @@ struct ISearch {
     // Whether the match at point still holds with c, just added, so no
     // search is needed: c is the character after the match, or for an
     // anchor typed, the match is at that end of the line.
-    bool GrowsInPlace(int direction, int c) const
+    bool GrowsInPlace(int direction, const char* added, int n) const
     {
+        int c = n == 1 ? static_cast<unsigned char>(added[0]) : -1;
         int length = LineLength(current_buffer->point_line);
         int at = current_buffer->point_index;
         // The characters of the text the match covers, c included.
@@ -223,8 +215,20 @@ struct ISearch {
             return at == 0;
         if (AnchorJustTyped(c))
             return direction > 0 ? at == length : at + covered - 1 == length;
-        int where = direction > 0 ? at : at + covered - 1;
-        return where < length && Folded(line_buffer[where] & 0xff) == Folded(c);
+        int where = direction > 0 ? at : at + covered - n;
+        if (where < 0 || where + n > length)
+            return false;
+        // A byte of no character (from a paste) is compared as a byte.
+        if (n == 1 && c >= 0x80)
+            return line_buffer[where] == added[0];
+        // Compared whole, as case-independent-search says: a partner
+        // that folds with it has as many bytes.
+        bool fold = current_modes.case_independent_search != 0;
+        int  have = 0;
+        int  want = 0;
+        return FoldKeyAt(line_buffer, size_t(length), size_t(where), fold, &have) ==
+                   FoldKeyAt(added, size_t(n), 0, fold, &want) &&
+               have == n && want == n;
     }
 
     // A paste is added to the string as typed characters would be, its
@@ -236,8 +240,16 @@ struct ISearch {
             if (pasting)
                 DiscardPaste();
         });
+        // Its UTF-8 characters are added whole, as typed ones are.
+        std::string pasted;
         for (int byte = ReadPastedByte(); byte >= 0; byte = ReadPastedByte())
-            Add(byte == '\r' ? '\n' : byte);
+            pasted.push_back(char(byte == '\r' ? '\n' : byte));
+        for (size_t at = 0; at < pasted.size();) {
+            int n = utf8_text ? WellFormedAt(pasted.data(), pasted.size(), at) : 0;
+            n = n > 0 ? n : 1;
+            Add(pasted.data() + at, n);
+            at += size_t(n);
+        }
     }
 
     // False when the state left was the first: the search is over.
@@ -245,8 +257,10 @@ struct ISearch {
     {
         const ISearchState& top = states.back();
         // The first state added no character to take away.
-        if (!top.by_repeat && states.size() > 1 && isearch_length > 0)
-            isearch_string[--isearch_length] = '\0';
+        if (!top.by_repeat && states.size() > 1 && isearch_length >= top.added) {
+            isearch_length -= top.added;
+            isearch_string[isearch_length] = '\0';
+        }
         states.pop_back();
         if (states.empty())
             return false;
@@ -283,47 +297,56 @@ struct ISearch {
             MovePoint(*found);
         // As yank does: every place a repeat reaches can be popped back to.
         PushMarkAtPoint();
-        states.push_back({GetPoint(), direction, found == nullptr, true});
+        states.push_back({GetPoint(), direction, found == nullptr, true, 0});
     }
 
-    void Add(int c)
+    void AddByte(int c)
+    {
+        char byte = char(c);
+        Add(&byte, 1);
+    }
+
+    // Adds the character of n bytes at added (n is more than 1 only for
+    // a UTF-8 character).
+    void Add(const char* added, int n)
     {
         int length = isearch_length;
+        int c = static_cast<unsigned char>(added[0]);
         // A line holds neither a line break nor a NUL, and a string too
         // long to compile as a pattern could not be searched for.
-        if (c == '\n' || c == '\0' || length < 0 || length >= isearch_string_size - 1) {
+        if ((n == 1 && (c == '\n' || c == '\0')) || length < 0 || length + n > isearch_string_size - 1) {
             RequestBell();
             return;
         }
         char grown[isearch_string_size];
         std::memcpy(grown, isearch_string, size_t(length));
-        grown[length] = char(c);
-        grown[length + 1] = '\0';
-        if (CompiledSize(grown, length + 1) > pattern_code_size) {
+        std::memcpy(grown + length, added, size_t(n));
+        grown[length + n] = '\0';
+        if (CompiledSize(grown, length + n) > pattern_code_size) {
             RequestBell();
             return;
         }
         if (!Room())
             return;
         fresh = false;
-        std::memcpy(isearch_string, grown, size_t(length) + 2);
-        isearch_length = length + 1;
+        std::memcpy(isearch_string, grown, size_t(length + n) + 1);
+        isearch_length = length + n;
 
         const ISearchState& state = states.back();
         bool failing = state.failing;
         if (!failing) {
-            if (GrowsInPlace(state.direction, c)) {
+            if (GrowsInPlace(state.direction, added, n)) {
                 // Forwards point is after the match, so it moves over a
                 // character added; backwards it stays at the start.
-                if (state.direction > 0 && !AnchorJustTyped(c))
-                    current_buffer->point_index++;
+                if (state.direction > 0 && !(n == 1 && AnchorJustTyped(c)))
+                    current_buffer->point_index += n;
             } else if (const Position* found = Find(state.direction)) {
                 MovePoint(*found);
             } else {
                 failing = true;
             }
         }
-        states.push_back({GetPoint(), state.direction, failing, false});
+        states.push_back({GetPoint(), state.direction, failing, false, n});
     }
 };
 

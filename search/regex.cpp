@@ -9,13 +9,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/definitions.h"
 #include "extended/variables.h"
 #include "text/abort.h"
+#include "text/characters.h"
 #include "text/encoding.h"
 
 int             match_start;
@@ -190,6 +193,50 @@ void CompileClass(int delimiter)
     compiled_pattern.code[count_at] = static_cast<unsigned char>(members + 1);
 }
 
+// With UTF-8 text a '*' after a character of several bytes repeats the
+// whole character, not its last byte: the ordinary items that spell it
+// become one repeated class of that character (and, with
+// case-independent search, of its partner of the other case).  Returns
+// where the item the star now repeats begins.
+int StarWholeCharacter(int last)
+{
+    CompiledPattern& p = compiled_pattern;
+    if (!utf8_text || (p.code[last + 1] & 0xc0) != 0x80)
+        return last;
+    int start = last;
+    while (start >= 2 && start > last - 6 && p.code[start - 2] == op_char && (p.code[start + 1] & 0xc0) == 0x80)
+        start -= 2;
+    int  n = (last - start) / 2 + 1;
+    char bytes[4];
+    for (int k = 0; k < n; k++)
+        bytes[k] = static_cast<char>(p.code[start + 2 * k + 1]);
+    if (p.code[start] != op_char || SequenceBytes(static_cast<unsigned char>(bytes[0])) != n ||
+        WellFormedAt(bytes, size_t(n), 0) != n)
+        return last;
+    std::string members(bytes, size_t(n));
+    if (current_modes.case_independent_search != 0) {
+        std::string other;
+        CaseConvertedAt(bytes, size_t(n), 0, true, other);
+        if (other == members) {
+            other.clear();
+            CaseConvertedAt(bytes, size_t(n), 0, false, other);
+        }
+        int have = 0;
+        int want = 0;
+        if (other != members &&
+            FoldKeyAt(other.data(), other.size(), 0, true, &have) == FoldKeyAt(bytes, size_t(n), 0, true, &want) &&
+            have == want)
+            members += other;
+    }
+    p.length = start;
+    Room(2 + int(members.size()));
+    Emit(op_class | 1);
+    Emit(1 + int(members.size()));
+    for (char member : members)
+        Emit(static_cast<unsigned char>(member));
+    return start;
+}
+
 // The plain scan takes over when the code is ordinary characters only,
 // perhaps after ^ and before $, in a single alternative.
 void NoteLiteral()
@@ -220,22 +267,75 @@ void NoteLiteral()
     p.literal = true;
 }
 
-bool ClassContains(const unsigned char* item, char c)
+// One member of a class, or the subject's character, for the class
+// test.  With UTF-8 text a well-formed sequence is one character,
+// compared by its code; every other byte is a byte, compared as a signed
+// character as it always was.  A character and a byte are never equal,
+// and a range holds only its own kind.
+struct ClassUnit {
+    bool character;
+    long value;
+    int  bytes;
+};
+
+ClassUnit UnitAt(const char* text, int length, int at)
+{
+    unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (utf8_text) {
+        if (byte < 0x80)
+            return {true, long(byte), 1};
+        int bytes = WellFormedAt(text, size_t(length), size_t(at));
+        if (bytes > 0)
+            return {true, SequenceCode(text, size_t(at + bytes), size_t(at)), bytes};
+    }
+    return {false, long(static_cast<signed char>(text[at])), 1};
+}
+
+bool SameUnit(const ClassUnit& a, const ClassUnit& b)
+{
+    return a.character == b.character && a.value == b.value;
+}
+
+// The bytes of the subject's character at s when it is in the class, or 0.
+int ClassContains(const unsigned char* item, int s)
 {
     int         members = item[1] - 1;
     const char* member = reinterpret_cast<const char*>(item + 2);
-    for (int i = 0; i < members; i++) {
+    if (!utf8_text) {
+        char c = subject[s];
+        for (int i = 0; i < members; i++) {
+            // A '-' first or last has nothing on one side: it is a member.
+            if (member[i] == '-' && i > 0 && i < members - 1) {
+                if (static_cast<signed char>(member[i - 1]) <= static_cast<signed char>(c) &&
+                    static_cast<signed char>(c) <= static_cast<signed char>(member[i + 1]))
+                    return 1;
+                continue;
+            }
+            if (member[i] == c)
+                return 1;
+        }
+        return 0;
+    }
+    // With UTF-8 text the members are walked as characters.
+    ClassUnit   c = UnitAt(subject, subject_length, s);
+    ClassUnit   units[pattern_code_size];
+    int         count = 0;
+    for (int i = 0; i < members; i += units[count++].bytes)
+        units[count] = UnitAt(member, members, i);
+    for (int k = 0; k < count; k++) {
         // A '-' first or last has nothing on one side: it is a member.
-        if (member[i] == '-' && i > 0 && i < members - 1) {
-            if (static_cast<signed char>(member[i - 1]) <= static_cast<signed char>(c) &&
-                static_cast<signed char>(c) <= static_cast<signed char>(member[i + 1]))
-                return true;
+        if (units[k].value == '-' && units[k].bytes == 1 && k > 0 && k < count - 1) {
+            const ClassUnit& low = units[k - 1];
+            const ClassUnit& high = units[k + 1];
+            if (low.character == c.character && high.character == c.character && low.value <= c.value &&
+                c.value <= high.value)
+                return c.bytes;
             continue;
         }
-        if (member[i] == c)
-            return true;
+        if (SameUnit(units[k], c))
+            return c.bytes;
     }
-    return false;
+    return 0;
 }
 
 int ItemLength(const unsigned char* item)
@@ -253,7 +353,7 @@ int ItemLength(const unsigned char* item)
 }
 
 // The bytes of the subject's character at s: with UTF-8 text a
-// well-formed sequence is one character for ".", a negated class and
+// well-formed sequence is one character for ".", a class, \w, \W and
 // their repetitions.
 int CharacterAt(int s)
 {
@@ -263,31 +363,76 @@ int CharacterAt(int s)
     return bytes > 0 ? bytes : 1;
 }
 
+// Whether the subject's character at s is a word's: with UTF-8 text a
+// character beyond ASCII is when the C library calls it alphanumeric,
+// as the word commands have it.
+bool WordAt(int s)
+{
+    unsigned char byte = static_cast<unsigned char>(subject[s]);
+    if (!utf8_text || byte < 0x80)
+        return IsWordChar(char(byte));
+    int bytes = WellFormedAt(subject, size_t(subject_length), size_t(s));
+    if (bytes == 0)
+        return false;
+    long code = SequenceCode(subject, size_t(s + bytes), size_t(s));
+    return code >= 0 && std::iswalnum(wint_t(code)) != 0;
+}
+
+// The same for the character that ends just before s.
+bool WordBefore(int s)
+{
+    if (!utf8_text)
+        return IsWordChar(subject[s - 1]);
+    int start = s - 1;
+    for (int back = 2; back <= 4 && back <= s; back++)
+        if (WellFormedAt(subject, size_t(s), size_t(s - back)) == back)
+            start = s - back;
+    return WordAt(start);
+}
+
 // Whether an item takes a whole character rather than a byte.
 bool TakesCharacters(const unsigned char* item)
 {
-    return utf8_text && ((*item & ~1) == op_any || (*item & ~1) == op_not_class);
+    int op = *item & ~1;
+    return utf8_text && (op == op_any || op == op_class || op == op_not_class || op == op_word || op == op_not_word);
 }
 
-// Whether one repetition of a starred item matches at s.
-bool MatchesOnce(const unsigned char* item, int s)
+// With case-independent search and UTF-8 text, the character whose
+// bytes the ordinary items at pc spell, when they spell a well-formed
+// one beyond ASCII: its bytes, or 0.  A repeated item is not part of it.
+int PatternCharacterAt(int pc, char* bytes)
+{
+    const unsigned char* code = compiled_pattern.code;
+    int n = SequenceBytes(code[pc + 1]);
+    if (n == 0)
+        return 0;
+    for (int k = 0; k < n; k++) {
+        if (pc + 2 * k + 1 >= compiled_pattern.length || code[pc + 2 * k] != op_char)
+            return 0;
+        bytes[k] = static_cast<char>(code[pc + 2 * k + 1]);
+    }
+    return WellFormedAt(bytes, size_t(n), 0) == n ? n : 0;
+}
+
+// The bytes one repetition of a starred item matches at s, or 0.
+int MatchesOnce(const unsigned char* item, int s)
 {
     if (s >= subject_length)
-        return false;
+        return 0;
     char c = subject[s];
     switch (*item) {
     case op_char | 1:
-        return Fold(static_cast<unsigned char>(c)) == Fold(item[1]);
+        return Fold(static_cast<unsigned char>(c)) == Fold(item[1]) ? 1 : 0;
     case op_any | 1:
-        return true;
+        return CharacterAt(s);
     case op_class | 1:
-        return ClassContains(item, c);
+        return ClassContains(item, s);
     case op_not_class | 1:
-        return !ClassContains(item, c);
+        return ClassContains(item, s) == 0 ? CharacterAt(s) : 0;
     case op_word | 1:
-        return IsWordChar(c);
+        return WordAt(s) ? CharacterAt(s) : 0;
     default:
-        return !IsWordChar(c);
+        return !WordAt(s) ? CharacterAt(s) : 0;
     }
 }
 
@@ -362,12 +507,29 @@ bool MatchItems(int s, int pc)
             RegexError("advance");
         const unsigned char* item = code + pc;
         switch (*item) {
-        case op_char:
+        case op_char: {
+            char want[4];
+            int  bytes = fold_case && utf8_text ? PatternCharacterAt(pc, want) : 0;
+            if (bytes > 0) {
+                // A letter beyond ASCII folds whole, with a partner of as
+                // many bytes (FoldKeyAt).
+                int got = 0;
+                int have = 0;
+                if (s >= subject_length ||
+                    FoldKeyAt(subject, size_t(subject_length), size_t(s), true, &got) !=
+                        FoldKeyAt(want, size_t(bytes), 0, true, &have) ||
+                    got != have)
+                    return false;
+                s += bytes;
+                pc += 2 * bytes;
+                break;
+            }
             if (s >= subject_length || Fold(static_cast<unsigned char>(subject[s])) != Fold(item[1]))
                 return false;
             s++;
             pc += 2;
             break;
+        }
         case op_any:
             if (s >= subject_length)
                 return false;
@@ -376,9 +538,9 @@ bool MatchItems(int s, int pc)
             break;
         case op_class:
         case op_not_class:
-            if (s >= subject_length || ClassContains(item, subject[s]) != (*item == op_class))
+            if (s >= subject_length || (ClassContains(item, s) > 0) != (*item == op_class))
                 return false;
-            s += *item == op_not_class && utf8_text ? CharacterAt(s) : 1;
+            s += CharacterAt(s);
             pc += 1 + item[1];
             break;
         case op_line_end:
@@ -393,18 +555,18 @@ bool MatchItems(int s, int pc)
             break;
         case op_word:
         case op_not_word:
-            if (s >= subject_length || IsWordChar(subject[s]) != (*item == op_word))
+            if (s >= subject_length || WordAt(s) != (*item == op_word))
                 return false;
-            s++;
+            s += CharacterAt(s);
             pc++;
             break;
         case op_boundary:
-            if (s < subject_length && s > 0 && IsWordChar(subject[s - 1]) == IsWordChar(subject[s]))
+            if (s < subject_length && s > 0 && WordBefore(s) == WordAt(s))
                 return false;
             pc++;
             break;
         case op_not_boundary:
-            if (s >= subject_length || s == 0 || IsWordChar(subject[s - 1]) != IsWordChar(subject[s]))
+            if (s >= subject_length || s == 0 || WordBefore(s) != WordAt(s))
                 return false;
             pc++;
             break;
@@ -459,8 +621,8 @@ bool MatchItems(int s, int pc)
                 // Repetitions of whole characters: tried back from the
                 // longest, a character at a time.
                 std::vector<int> ends{s};
-                while (MatchesOnce(item, s)) {
-                    s += CharacterAt(s);
+                for (int bytes = MatchesOnce(item, s); bytes > 0; bytes = MatchesOnce(item, s)) {
+                    s += bytes;
                     ends.push_back(s);
                 }
                 CountWork(s - from);
@@ -469,7 +631,7 @@ bool MatchItems(int s, int pc)
                         return true;
                 return false;
             }
-            while (MatchesOnce(item, s))
+            while (MatchesOnce(item, s) > 0)
                 s++;
             CountWork(s - from);
             for (; s >= from; s--)
@@ -586,7 +748,9 @@ void CompilePattern(int delimiter, bool magic)
             if (previous < 0 || p.code[previous] == op_group_start || p.code[previous] == op_group_end)
                 EmitOrdinary(c);
             else
-                p.code[previous] |= 1;
+                p.code[previous] = static_cast<unsigned char>(p.code[previous] | 1);
+            if (previous >= 0 && (p.code[previous] & ~1) == op_char)
+                previous = StarWholeCharacter(previous);
             break;
         case '^':
             if (p.length == p.alternatives[p.alternative_count - 1]) {
@@ -705,23 +869,65 @@ int FindLiteral(const char* line, int length, const char* text, int n, int start
     if (lowest > highest)
         return -1;
     bool fold = current_modes.case_independent_search != 0;
-    if (n == 0)
-        return direction > 0 ? lowest : highest;
+    if (n == 0) {
+        // The empty text too is found only between characters.
+        int p = direction > 0 ? lowest : highest;
+        while (p >= lowest && p <= highest && InsideCharacter(line, size_t(length), size_t(p)))
+            p += direction > 0 ? 1 : -1;
+        return p >= lowest && p <= highest ? p : -1;
+    }
+    // With UTF-8 text no match begins inside a character, and with
+    // case-independent search a letter beyond ASCII folds whole
+    // (FoldKeyAt); its partner has as many bytes, so a match is as long
+    // as the text.
+    bool inside_possible = utf8_text && (static_cast<unsigned char>(text[0]) & 0xc0) == 0x80;
+    bool fold_characters = false;
+    if (fold && utf8_text)
+        for (int i = 0; i < n && !fold_characters; i++)
+            fold_characters = static_cast<unsigned char>(text[i]) >= 0x80;
     auto fold_char = [fold](char c) {
         return fold && c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
     };
     char first = fold_char(text[0]);
     char other = first >= 'A' && first <= 'Z' && fold ? char(first - 'A' + 'a') : first;
     auto matches_at = [&](int p) {
+        if (inside_possible && InsideCharacter(line, size_t(length), size_t(p)))
+            return false;
+        if (fold_characters) {
+            for (int i = 0; i < n;) {
+                int want = 0;
+                int got = 0;
+                if (FoldKeyAt(line, size_t(length), size_t(p + i), true, &got) !=
+                        FoldKeyAt(text, size_t(n), size_t(i), true, &want) ||
+                    got != want)
+                    return false;
+                i += want;
+            }
+            return true;
+        }
         for (int i = 1; i < n; i++)
             if (fold_char(line[p + i]) != fold_char(text[i]))
                 return false;
         return true;
     };
+    if (fold_characters) {
+        for (int p = direction > 0 ? lowest : highest; p >= lowest && p <= highest; p += direction > 0 ? 1 : -1)
+            if (matches_at(p))
+                return p;
+        return -1;
+    }
     if (direction > 0) {
         if (!fold) {
-            const void* found = memmem(line + lowest, size_t(highest - lowest + n), text, size_t(n));
-            return found == nullptr ? -1 : int(static_cast<const char*>(found) - line);
+            for (int from = lowest; from <= highest;) {
+                const void* found = memmem(line + from, size_t(highest - from + n), text, size_t(n));
+                if (found == nullptr)
+                    return -1;
+                int p = int(static_cast<const char*>(found) - line);
+                if (!inside_possible || matches_at(p))
+                    return p;
+                from = p + 1;
+            }
+            return -1;
         }
         for (int p = lowest; p <= highest; p++)
             if ((line[p] == first || line[p] == other) && matches_at(p))
@@ -775,7 +981,8 @@ bool MatchText(const char* text, int length, int start, int direction)
     match_work = 0;
     // Only a plain character first, alone in the pattern, lets the start
     // positions be chosen by that character.
-    bool first_char = p.alternative_count == 1 && p.code[0] == op_char;
+    // A letter beyond ASCII may fold to one with another first byte.
+    bool first_char = p.alternative_count == 1 && p.code[0] == op_char && !(fold_case && utf8_text && p.code[1] >= 0x80);
     int  first = first_char ? Fold(p.code[1]) : 0;
     int  step = direction > 0 ? 1 : -1;
     int  s = start;
@@ -797,6 +1004,9 @@ bool MatchText(const char* text, int length, int start, int direction)
                 continue;
             }
         }
+        // No match begins inside a UTF-8 character.
+        if (InsideCharacter(text, size_t(length), size_t(s)))
+            continue;
         for (int a = 0; a < p.alternative_count && !found; a++)
             found = Continue(s, p.alternatives[a]);
         if (found) {

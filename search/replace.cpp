@@ -24,6 +24,7 @@
 #include "search/search_buffer.h"
 #include "search/search_commands.h"
 #include "text/buffer.h"
+#include "text/encoding.h"
 #include "text/line.h"
 #include "text/mark.h"
 #include "text/scope.h"
@@ -117,11 +118,13 @@ int BuildReplacement()
         else
             out.AppendTemplateChar(char(c));
     }
-    int new_end = out.length > 0 ? out.length : 1;
+    int new_end = out.length;
     out.Append(match_text + match_end, match_length - match_end);
     GrowLineBuffer(size_t(out.length));
     std::memcpy(line_buffer, out.text.c_str(), size_t(out.length) + 1);
-    return new_end;
+    // Never below 1, and never inside the UTF-8 character that starts the
+    // line: past all of it.
+    return new_end > 0 ? new_end : CharacterBytes(line_buffer, 0);
 }
 
 namespace {
@@ -321,7 +324,7 @@ int ReplaceLoop(bool query)
         emptied_line = nullptr;
         if (again) {
             // Passed by one character, as an empty match always is.
-            if (!go_on(start + 1))
+            if (!go_on(start + CharacterBytes(match_text, size_t(start))))
                 break;
             continue;
         }
@@ -359,7 +362,7 @@ int ReplaceLoop(bool query)
         // An empty match is passed by one character, or it would be
         // found again where the loop goes on.
         if (end == start) {
-            next++;
+            next += CharacterBytes(line_buffer, size_t(next));
         } else if (answer != AnswerSkip && next == start) {
             emptied_line = line;
             emptied_at = start;

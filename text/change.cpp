@@ -4,7 +4,10 @@
 // listener always sees a buffer whose list, point and marks agree.
 #include "text/change.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "text/buffer.h"
 #include "text/mark.h"
@@ -14,10 +17,6 @@ namespace {
 
 const ChangeListener* listeners[change_listeners_kept];
 int                   listener_count;
-
-// Set in the parked field of a run's records while RemoveLines looks for
-// what stands on them; never a listener's tag for long.
-constexpr uint32_t leaving_tag = 0xffffffffu;
 
 void Tell(const TextChange& change)
 {
@@ -59,15 +58,15 @@ void StopListening(const ChangeListener* listener)
 
 void ParkRun(Line* first, uint32_t tag)
 {
-    first->parked = tag;
+    SetParkedTag(first, tag);
 }
 
 void InsertLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t count)
 {
     // Rows never showed a line new to the buffer, but a run put back by
     // undo may be named by rows of long ago: its flags say draw again.
+    SetParkedTag(first, 0);
     for (Line* line = first;; line = line->next) {
-        line->parked = 0;
         SetLineChanged(line);
         if (line == last)
             break;
@@ -99,16 +98,31 @@ void RemoveLines(Buffer* buffer, Line* first, Line* last)
     if (rest == nullptr)
         return;  // a buffer keeps a line; BeginBufferText puts the new one in first
 
+    // Which of the lines the point and the marks stand on are in the run:
+    // those few are sought in one walk of it, however long it is.
+    std::vector<const Line*> standing{buffer->point_line};
+    for (Mark* mark = buffer->marks; mark != nullptr; mark = mark->next)
+        if (mark->line != nullptr)
+            standing.push_back(mark->line);
+    std::less<const Line*> before;
+    std::sort(standing.begin(), standing.end(), before);
+    standing.erase(std::unique(standing.begin(), standing.end()), standing.end());
+    std::vector<const Line*> leaving;
     int32_t count = 0;
     for (Line* line = first;; line = line->next) {
-        line->parked = leaving_tag;
+        if (leaving.size() < standing.size() && std::binary_search(standing.begin(), standing.end(), line, before))
+            leaving.push_back(line);
         count++;
         if (line == last)
             break;
     }
+    auto is_leaving = [&](const Line* line) {
+        return line != nullptr && std::find(leaving.begin(), leaving.end(), line) != leaving.end();
+    };
     // A working line about to leave is stored first: what was typed into
     // it goes with it, and comes back with it.
-    if (buffer == current_buffer && buffer->point_line->parked == leaving_tag)
+    bool point_moved = is_leaving(buffer->point_line);
+    if (buffer == current_buffer && point_moved)
         SaveLineBuffer();
     for (int i = 0; i < listener_count; i++)
         if (listeners[i]->leaving != nullptr)
@@ -118,7 +132,7 @@ void RemoveLines(Buffer* buffer, Line* first, Line* last)
     // end of the one above, or the start of the one below.
     int rest_length = -1;
     auto place = [&](Line*& line, int& index) {
-        if (line == nullptr || line->parked != leaving_tag)
+        if (!is_leaving(line))
             return;
         line = rest;
         if (rest == below) {
@@ -132,7 +146,6 @@ void RemoveLines(Buffer* buffer, Line* first, Line* last)
     };
     for (Mark* mark = buffer->marks; mark != nullptr; mark = mark->next)
         place(mark->line, mark->index);
-    bool point_moved = buffer->point_line->parked == leaving_tag;
     place(buffer->point_line, buffer->point_index);
 
     if (above != nullptr)
@@ -145,13 +158,11 @@ void RemoveLines(Buffer* buffer, Line* first, Line* last)
         buffer->last_line = above;
     first->previous = nullptr;
     last->next = nullptr;
-    for (Line* line = first; line != nullptr; line = line->next)
-        line->parked = 0;
     if (point_moved && buffer == current_buffer)
         FetchLineBuffer();
 
     Tell(TextChange{buffer, ChangeKind::removed, above, first, last, count, 0, 0});
-    if (first->parked == 0)
+    if (!Parked(first))
         FreeLines(first, last);
 }
 
@@ -229,7 +240,6 @@ Line* NewRunLine(SwapAddress text)
     Line* line = AllocateLine();
     line->previous = nullptr;
     line->next = nullptr;
-    line->parked = 0;
     line->text_address = text | 1;
     return line;
 }
@@ -237,7 +247,6 @@ Line* NewRunLine(SwapAddress text)
 Line* AppendRunLine(Line* last, SwapAddress text)
 {
     Line* line = NewLineAfter(nullptr, last);
-    line->parked = 0;
     line->text_address = text | 1;
     return line;
 }

@@ -59,7 +59,8 @@ void StopListening(const ChangeListener* listener);
 // listeners are told, unless one of them keeps it: it then sets the run's
 // first record's parked tag (non-zero) and owns the whole run from then
 // on, until it relinks it through InsertLines or frees it with FreeChain.
-inline bool ParkedBy(const Line* line, uint32_t tag) { return tag != 0 && line->parked == tag; }
+inline bool ParkedBy(const Line* line, uint32_t tag) { return tag != 0 && ParkedTag(line) == tag; }
+inline bool Parked(const Line* line) { return ParkedTag(line) != 0; }
 void ParkRun(Line* first, uint32_t tag);
 
 // Links the detached run first..last of count lines into the buffer

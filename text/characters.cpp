@@ -54,29 +54,63 @@ bool IsWordAt(const char* text, size_t at)
     return code >= 0 && std::iswalnum(wint_t(code)) != 0;
 }
 
-int ChangeCaseAt(char* text, size_t at, bool capitals)
+namespace {
+
+int EncodedBytes(wint_t code)
+{
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    size_t length = std::wcrtomb(bytes, wchar_t(code), &state);
+    return length == size_t(-1) ? 0 : int(length);
+}
+
+}  // namespace
+
+int CaseConvertedAt(const char* text, size_t length, size_t at, bool capitals, std::string& out)
 {
     unsigned char byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x80 || !utf8_text) {
+    int bytes = utf8_text && byte >= 0x80 ? WellFormedAt(text, length, at) : 0;
+    if (bytes == 0) {
         if (capitals && byte >= 'a' && byte <= 'z')
-            text[at] = char(byte - 'a' + 'A');
+            byte = static_cast<unsigned char>(byte - 'a' + 'A');
         else if (!capitals && byte >= 'A' && byte <= 'Z')
-            text[at] = char(byte - 'A' + 'a');
+            byte = static_cast<unsigned char>(byte - 'A' + 'a');
+        out.push_back(char(byte));
         return 1;
     }
-    int bytes = CharacterBytes(text, at);
-    if (bytes == 1)
-        return 1;
     long code = SequenceCode(text, at + size_t(bytes), at);
-    if (code < 0)
-        return bytes;
-    wint_t changed = capitals ? std::towupper(wint_t(code)) : std::towlower(wint_t(code));
-    char converted[MB_LEN_MAX];
-    std::mbstate_t state{};
-    size_t length = std::wcrtomb(converted, wchar_t(changed), &state);
-    if (length == size_t(bytes))
-        std::memcpy(text + at, converted, length);
+    if (code >= 0) {
+        wint_t changed = capitals ? std::towupper(wint_t(code)) : std::towlower(wint_t(code));
+        char converted[MB_LEN_MAX];
+        std::mbstate_t state{};
+        size_t got = std::wcrtomb(converted, wchar_t(changed), &state);
+        if (got != size_t(-1) && got > 0) {
+            out.append(converted, got);
+            return bytes;
+        }
+    }
+    out.append(text + at, size_t(bytes));
     return bytes;
+}
+
+long FoldKeyAt(const char* text, size_t length, size_t at, bool fold, int* bytes)
+{
+    unsigned char byte = static_cast<unsigned char>(text[at]);
+    int sequence = utf8_text && byte >= 0x80 ? WellFormedAt(text, length, at) : 0;
+    if (sequence == 0) {
+        *bytes = 1;
+        if (byte >= 0x80)
+            return -long(byte);  // a byte of no character: never equal to a character's code
+        return fold && byte >= 'a' && byte <= 'z' ? long(byte - 'a' + 'A') : long(byte);
+    }
+    *bytes = sequence;
+    long code = SequenceCode(text, at + size_t(sequence), at);
+    if (!fold || code < 0)
+        return code;
+    wint_t capital = std::towupper(wint_t(code));
+    if (capital != wint_t(code) && std::towlower(capital) == wint_t(code) && EncodedBytes(capital) == sequence)
+        return long(capital);
+    return code;
 }
 
 void InsertChars(int ch, char* text, int at, int32_t count, int size)

@@ -76,7 +76,9 @@ int WellFormedAt(const char* text, size_t length, size_t at)
     std::mbstate_t state{};
     wchar_t code;
     size_t got = std::mbrtowc(&code, text + at, size_t(bytes), &state);
-    return got == size_t(bytes) ? bytes : 0;
+    // The library takes f4 90 80 80 and above, past the last code point
+    // UTF-8 may carry: those are bytes of no character.
+    return got == size_t(bytes) && static_cast<unsigned long>(code) <= 0x10ffff ? bytes : 0;
 }
 
 int CharacterBytes(const char* text, size_t at)
@@ -121,4 +123,27 @@ long SequenceCode(const char* text, size_t length, size_t at)
     wchar_t code;
     size_t got = std::mbrtowc(&code, text + at, length - at, &state);
     return got == 0 || got > 4 ? -1 : long(code);
+}
+
+bool InsideCharacter(const char* text, size_t length, size_t at)
+{
+    if (!utf8_text || at >= length || (static_cast<unsigned char>(text[at]) & 0xc0) != 0x80)
+        return false;
+    for (size_t back = 1; back <= 3 && back <= at; back++) {
+        size_t start = at - back;
+        if ((static_cast<unsigned char>(text[start]) & 0xc0) == 0x80)
+            continue;
+        return WellFormedAt(text, length, start) > int(back);
+    }
+    return false;
+}
+
+int CharactersBefore(const char* text, size_t at)
+{
+    if (!utf8_text)
+        return int(at);
+    int count = 0;
+    for (size_t i = 0; i < at; i += size_t(CharacterBytes(text, i)))
+        count++;
+    return count;
 }

@@ -39,3 +39,9 @@ size_t CharacterStartBefore(const char* text, size_t at);
 int SequenceCells(const char* text, size_t length, size_t at);
 // The character's code, for the library's letter rules; -1 if none.
 long SequenceCode(const char* text, size_t length, size_t at);
+// Whether text[at] is a continuation byte of a well-formed sequence that
+// starts before it: no match, motion or count may begin there.  Always
+// false with the profile off.
+bool InsideCharacter(const char* text, size_t length, size_t at);
+// The characters of text[0, at): at itself with the profile off.
+int CharactersBefore(const char* text, size_t at);

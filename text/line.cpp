@@ -1,15 +1,17 @@
 // text/line.cpp
 // Line records and the working line.  Records come from blocks of 40
 // (halving to 1 when memory is short) and go back to a free list one by
-// one; only a block whose records are all free can be given back to
-// the memory pool, which CollectLineBlocks does when an allocation
-// fails.  line_buffer holds the point line's text as characters; the
-// stored copy is brought up to date only when the point leaves the line
-// or the line's stored text is needed.
+// one; only a block whose records are all free can be taken back, which
+// CollectLineBlocks does when an allocation fails.  A block's records
+// are a slot of a chunk (text/line.h); a chunk goes back to the memory
+// pool once none of its slots is a block's.  line_buffer holds the point
+// line's text as characters; the stored copy is brought up to date only
+// when the point leaves the line or the line's stored text is needed.
 #include "text/line.h"
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "display/message.h"
 #include "platform/memory.h"
@@ -26,6 +28,7 @@ char first_line_area[line_buffer_size];
 
 }  // namespace
 
+Line*      line_chunk_bases[line_chunks_most];
 Line*      free_lines;
 LineBlock* line_blocks;
 // first_line_area or a larger one, from ResetLineState on.
@@ -39,12 +42,138 @@ namespace {
 
 constexpr int line_block_records = 40;
 
+// At a chunk's base, in the room of its first records.  The chunk holds
+// slots of slot_records records, each the records of one block.  Slots
+// are handed out in order, and a slot a collection gave back is taken
+// again first.
+struct LineChunk {
+    uint32_t number;  // first: NumberOfLine reads it there
+    uint32_t slot_records;
+    uint32_t slots;
+    uint32_t slots_used;
+    uint32_t slots_fresh;    // the slots from here on were never handed out
+    uint32_t given_back;     // a slot given back, plus one (0: none); its first word leads to the next
+    size_t   bytes;          // what was asked for
+};
+constexpr uint32_t header_units = (sizeof(LineChunk) + sizeof(Line) - 1) / sizeof(Line);
+
+uint32_t chunk_numbers_used;  // one past the highest number a chunk has had
+uint32_t chunks_with_room;    // chunks with a slot not in use
+uint32_t chunk_to_try;        // where the search for a free slot starts
+
+// The records' tags, kept only for the first records of runs a listener
+// keeps: a few, whatever the length of the text.
+std::unordered_map<const Line*, uint32_t> parked_tags;
+
 bool IsPointLine(const Line* line)
 {
     return current_buffer != nullptr && line == current_buffer->point_line;
 }
 
+LineChunk* ChunkAt(uint32_t number)
+{
+    return reinterpret_cast<LineChunk*>(line_chunk_bases[number]);
+}
+
+LineChunk* ChunkOf(const Line* line)
+{
+    return reinterpret_cast<LineChunk*>(reinterpret_cast<uintptr_t>(line) & ~uintptr_t(line_chunk_bytes - 1));
+}
+
+Line* SlotRecords(const LineChunk* chunk, uint32_t slot)
+{
+    return line_chunk_bases[chunk->number] + header_units + slot * chunk->slot_records;
+}
+
+LineChunk* NewChunk(size_t bytes, uint32_t slot_records)
+{
+    uint32_t number = 0;
+    while (number < chunk_numbers_used && line_chunk_bases[number] != nullptr)
+        number++;
+    if (number == uint32_t(line_chunks_most))
+        return nullptr;
+    void* memory = PlatformAllocateAligned(bytes, line_chunk_bytes);
+    if (memory == nullptr)
+        return nullptr;
+    auto* chunk = static_cast<LineChunk*>(memory);
+    chunk->number = number;
+    chunk->slot_records = slot_records;
+    chunk->slots = uint32_t((bytes / sizeof(Line) - header_units) / slot_records);
+    chunk->bytes = bytes;
+    line_chunk_bases[number] = static_cast<Line*>(memory);
+    if (number == chunk_numbers_used)
+        chunk_numbers_used++;
+    chunks_with_room++;
+    return chunk;
+}
+
+void ReleaseChunk(LineChunk* chunk)
+{
+    line_chunk_bases[chunk->number] = nullptr;
+    PlatformReleaseAligned(chunk, chunk->bytes);
+}
+
+Line* TakeSlot(LineChunk* chunk)
+{
+    uint32_t slot;
+    if (chunk->given_back != 0) {
+        slot = chunk->given_back - 1;
+        std::memcpy(&chunk->given_back, SlotRecords(chunk, slot), sizeof chunk->given_back);
+    } else {
+        slot = chunk->slots_fresh++;
+    }
+    if (++chunk->slots_used == chunk->slots)
+        chunks_with_room--;
+    return SlotRecords(chunk, slot);
+}
+
+void GiveSlotBack(Line* records)
+{
+    LineChunk* chunk = ChunkOf(records);
+    if (chunk->slots_used-- == chunk->slots)
+        chunks_with_room++;
+    if (chunk->slots_used == 0) {
+        chunks_with_room--;
+        ReleaseChunk(chunk);
+        return;
+    }
+    auto slot = uint32_t(records - SlotRecords(chunk, 0)) / chunk->slot_records;
+    std::memcpy(records, &chunk->given_back, sizeof chunk->given_back);
+    chunk->given_back = slot + 1;
+}
+
+// Room for a block of count records: a free slot of a chunk if one
+// holds as many, else a new chunk; when not even a whole chunk can be
+// had, a chunk of that one block.
+Line* BlockRecords(int count)
+{
+    if (chunks_with_room > 0) {
+        for (uint32_t i = 0; i < chunk_numbers_used; i++) {
+            uint32_t number = (chunk_to_try + i) % chunk_numbers_used;
+            LineChunk* chunk = ChunkAt(number);
+            if (chunk != nullptr && chunk->slots_used < chunk->slots && chunk->slot_records >= uint32_t(count)) {
+                chunk_to_try = number;
+                return TakeSlot(chunk);
+            }
+        }
+    }
+    LineChunk* chunk = nullptr;
+    if (count == line_block_records)
+        chunk = NewChunk(line_chunk_bytes, line_block_records);
+    if (chunk == nullptr)
+        chunk = NewChunk(LineBlockRoom(count), uint32_t(count));
+    if (chunk == nullptr)
+        return nullptr;
+    chunk_to_try = chunk->number;
+    return TakeSlot(chunk);
+}
+
 }  // namespace
+
+size_t LineBlockRoom(int count)
+{
+    return (header_units + size_t(count)) * sizeof(Line);
+}
 
 // Every block goes back to the memory pool, its records with it: once
 // the buffers, windows and kill ring are let go of, no line is held.
@@ -52,10 +181,16 @@ void ResetLineState()
 {
     while (line_blocks != nullptr) {
         LineBlock* next = line_blocks->next;
-        PlatformRelease(line_blocks->records);
         PlatformRelease(line_blocks);
         line_blocks = next;
     }
+    for (uint32_t number = 0; number < chunk_numbers_used; number++)
+        if (line_chunk_bases[number] != nullptr)
+            ReleaseChunk(ChunkAt(number));
+    chunk_numbers_used = 0;
+    chunks_with_room = 0;
+    chunk_to_try = 0;
+    parked_tags.clear();
     free_lines = nullptr;
     if (line_buffer != first_line_area)
         ReleaseMemory(line_buffer);
@@ -88,7 +223,7 @@ bool AllocateLineBlock()
     int count = line_block_records;
     Line* records = nullptr;
     for (; count > 0; count /= 2) {
-        records = static_cast<Line*>(PlatformAllocate(sizeof(Line) * count));
+        records = BlockRecords(count);
         if (records != nullptr)
             break;
     }
@@ -128,7 +263,8 @@ Line* NewLineAfter(Buffer* buffer, Line* after)
 void FreeLine(Line* line)
 {
     line->text_address = 0;
-    line->parked = 0;
+    if (!parked_tags.empty())
+        parked_tags.erase(line);
     line->next = free_lines;
     if (free_lines != nullptr)
         free_lines->previous = line;
@@ -157,6 +293,22 @@ void FreeChain(Line* line)
 {
     if (line != nullptr)
         FreeLines(line, LastOfChain(line));
+}
+
+uint32_t ParkedTag(const Line* line)
+{
+    if (parked_tags.empty())
+        return 0;
+    auto found = parked_tags.find(line);
+    return found != parked_tags.end() ? found->second : 0;
+}
+
+void SetParkedTag(const Line* line, uint32_t tag)
+{
+    if (tag != 0)
+        parked_tags[line] = tag;
+    else if (!parked_tags.empty())
+        parked_tags.erase(line);
 }
 
 void* AllocateMemory(size_t size)
@@ -204,7 +356,7 @@ void CollectLineBlocks()
             if (record->next != nullptr)
                 record->next->previous = record->previous;
         }
-        PlatformRelease(block->records);
+        GiveSlotBack(block->records);
         PlatformRelease(block);
         line_blocks_released++;
         block = next;

@@ -10,22 +10,78 @@
 // Only the point's line is held as characters, in line_buffer.
 
 struct Buffer;
+struct Line;
 
-struct Line {
-    Line*       previous;      // null on the first line of a list
-    Line*       next;          // null on the last
-    SwapAddress text_address;  // 0 while the record is free; bit 0 is the changed flag
-    // Non-zero while the record is out of every buffer and kept by the
-    // undo journal, which tags the first record of each run it keeps
-    // (text/change.h).  It takes room the record had spare.
-    uint32_t    parked;
+// Records live in chunks of line_chunk_bytes that start at multiples of
+// that size, so a record never moves and its own address leads to its
+// chunk's header.  A record's number is its chunk's number times
+// 2^line_chunk_number_shift plus its place among the chunk's 12-byte
+// units; unit 0 of every chunk is its header, so no record has the
+// number 0, which stands for none.
+constexpr size_t line_chunk_bytes = size_t(1) << 20;
+constexpr int    line_chunk_number_shift = 17;  // more than line_chunk_bytes / sizeof(Line) units
+constexpr int    line_chunks_most = 1 << (32 - line_chunk_number_shift);
+// Each chunk's base seen as records, by the chunk's number; null where
+// no chunk is.  A chunk's header begins with its number.
+extern Line* line_chunk_bases[line_chunks_most];
+
+inline Line* LineOfNumber(uint32_t number);
+inline uint32_t NumberOfLine(const Line* line);
+
+// A link between records: four bytes where a pointer takes eight.  It
+// reads and is written as a Line*.  Made from a Line* only on purpose,
+// so that `c ? line : link` is a Line* rather than a choice the
+// compiler will not make.
+struct LineLink {
+    uint32_t number;  // the record's number; 0: none
+
+    LineLink() = default;
+    LineLink(std::nullptr_t) : number(0) {}
+    explicit LineLink(Line* line) : number(NumberOfLine(line)) {}
+    LineLink& operator=(Line* line)
+    {
+        number = NumberOfLine(line);
+        return *this;
+    }
+    operator Line*() const { return LineOfNumber(number); }
+    Line* operator->() const { return LineOfNumber(number); }
 };
 
+struct Line {
+    LineLink    previous;      // null on the first line of a list
+    LineLink    next;          // null on the last
+    SwapAddress text_address;  // 0 while the record is free; bit 0 is the changed flag
+};
+static_assert(sizeof(Line) == 12, "a line costs twelve bytes");
+static_assert(line_chunk_bytes / sizeof(Line) < (size_t(1) << line_chunk_number_shift));
+
+inline Line* LineOfNumber(uint32_t number)
+{
+    if (number == 0)
+        return nullptr;
+    return line_chunk_bases[number >> line_chunk_number_shift] + (number & ((1u << line_chunk_number_shift) - 1));
+}
+
+inline uint32_t NumberOfLine(const Line* line)
+{
+    if (line == nullptr)
+        return 0;
+    auto base = reinterpret_cast<uintptr_t>(line) & ~uintptr_t(line_chunk_bytes - 1);
+    uint32_t chunk = *reinterpret_cast<const uint32_t*>(base);
+    return chunk << line_chunk_number_shift | uint32_t(line - reinterpret_cast<const Line*>(base));
+}
+
+// A block of records handed to the free list in one piece: 40 of them,
+// fewer when memory is short.  Its records lie in a chunk.
 struct LineBlock {
     int        count;    // 40, 20, 10, 5, 2 or 1
     Line*      records;
     LineBlock* next;     // the next older block
 };
+
+// What a block of count records asks of memory when no chunk has room
+// for it and not even a whole chunk can be had: a chunk of its own.
+size_t LineBlockRoom(int count);
 
 // The H19's limits on a line (text/settings.h chooses the profile).
 constexpr int line_buffer_size = 512;
@@ -66,6 +122,11 @@ void  FreeLine(Line* line);
 void  FreeLines(Line* first, Line* last);
 Line* LastOfChain(Line* line);
 void  FreeChain(Line* line);
+// The tag of a run that a listener of text changes keeps (text/change.h),
+// set on the run's first record; 0 for none.  Held apart from the
+// records, which would otherwise all carry room that few of them use.
+uint32_t ParkedTag(const Line* line);
+void     SetParkedTag(const Line* line, uint32_t tag);
 
 void* AllocateMemory(size_t size);  // zero-filled; "out of memory" after one collection
 void  ReleaseMemory(void* memory);

@@ -98,6 +98,24 @@ const std::vector<Fixture>& Fixtures()
         // indent, and the brackets (some in strings) have partners to find.
         {"brackets.c", "int f(int a)\n{\n\tif (a) {\n\t\tputs(\"(}\");\n\t}\n\n\treturn (a + (1));\n}\n"
                        "\n\n   \t\nx = \"a\\nb\\012\";\n"},
+        // UTF-8 text of each kind a character can be: letters beyond
+        // ASCII with their capitals (for the case commands and folded
+        // search), letters whose other case has another length, wide
+        // CJK characters, emoji of four bytes, combining marks, and
+        // bytes that make no character beside well-formed ones.
+        {"accents.txt", "caf\xc3\xa9 na\xc3\xafve \xc3\x89LAN \xc3\xbc" "ber Stra\xc3\x9f" "e\n"
+                        "\xc9\x90 \xe2\x84\xa6 \xe2\x84\xaa \xc4\xb1 \xc3\xbf\xc5\xb8\n"},
+        {"cjk.txt", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e x\t\xe4\xb8\xad(\xe6\x96\x87)\n" +
+                        [] {
+                            std::string row;
+                            for (int i = 0; i < 45; i++)
+                                row += "\xe5\xad\x97";
+                            return row;
+                        }() + "\n"},
+        {"emoji.txt", "\xf0\x9f\x98\x80 smile \xf0\x9f\x8e\x89{\xf0\x9d\x84\x9e}\n\xf0\x9f\x98\x80\xf0\x9f\x98\x80\n"},
+        {"combining.txt", "e\xcc\x81 a\xcc\x88\xcc\x81 n\xcc\x83o\n\xcc\x81 alone at the start\n"},
+        {"malformed-utf8.txt", "lone \x80 cont\n\xc3 lead \xc3\n\xc0\xaf overlong \xe0\x80\xaf\n"
+                               "\xed\xa0\x80 surrogate \xf4\x90\x80\x80\n\xc3\xa9\xa9 after \xe6\x97"},
     };
     return fixtures;
 }
@@ -129,12 +147,16 @@ std::string WriteFixtures(const std::string& directory)
 const std::vector<Terminal>& Terminals()
 {
     static const std::vector<Terminal> terminals = {
-        {"h19", 80, 25},
-        {"vt100", 80, 25},
-        {"vt100", 40, 10},
-        {"xterm", 132, 50},
-        {"vt100", 30, 6},
-        {"xterm", 20, 3},  // the smallest screen the editor takes
+        {"h19", 80, 25, ""},
+        {"vt100", 80, 25, ""},
+        {"vt100", 40, 10, ""},
+        {"xterm", 132, 50, ""},
+        {"vt100", 30, 6, ""},
+        {"xterm", 20, 3, ""},  // the smallest screen the editor takes
+        // UTF-8 text: typed characters read whole, and moved over,
+        // searched and changed in case as characters.
+        {"xterm", 80, 25, "C.UTF-8"},
+        {"vt100", 40, 10, "C.UTF-8"},
     };
     return terminals;
 }

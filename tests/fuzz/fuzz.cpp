@@ -169,6 +169,8 @@ void KeepAsCase(const fs::path& dir, const Sequence& s, const TrialResult& resul
     if (!args.empty())
         std::ofstream(case_dir / "args") << args << "\n";
     std::ofstream(case_dir / "term") << DescribeTerminal(s.terminal) << "\n";
+    if (!s.terminal.lang.empty())
+        std::ofstream(case_dir / "env") << "LANG=" << s.terminal.lang << "\n";
     const Failure& f = result.failures.front();
     std::ofstream(case_dir / "keys") << "# found by the key fuzzer: " << f.kind << "\n" << script;
     std::string typed;

@@ -327,3 +327,30 @@ TEST(Generator, KnowsEveryNameOfTheEditorsTables)
 }
 
 }  // namespace
+
+// Sequences on a terminal in a UTF-8 locale type UTF-8 characters of
+// every length and lone lead bytes; the others type none of those keys.
+TEST(Generator, Utf8TerminalsTypeUtf8Keys)
+{
+    const std::vector<std::string> wanted = {"\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\x98\x80"};
+    std::vector<bool> seen(wanted.size(), false);
+    bool lone_lead = false;
+    int utf8_sequences = 0;
+    for (long index = 0; index < 400; index++) {
+        Sequence s = MakeSequence(1, index);
+        std::string typed = Typed(s.units);
+        if (s.terminal.lang.empty()) {
+            EXPECT_EQ(typed.find("\xf0\x9f\x98\x80"), std::string::npos) << "sequence " << index;
+            continue;
+        }
+        utf8_sequences++;
+        for (size_t k = 0; k < wanted.size(); k++)
+            seen[k] = seen[k] || typed.find(wanted[k]) != std::string::npos;
+        for (size_t at = typed.find('\xc3'); at != std::string::npos && !lone_lead; at = typed.find('\xc3', at + 1))
+            lone_lead = at + 1 == typed.size() || (static_cast<unsigned char>(typed[at + 1]) & 0xc0) != 0x80;
+    }
+    EXPECT_GT(utf8_sequences, 0);
+    for (size_t k = 0; k < wanted.size(); k++)
+        EXPECT_TRUE(seen[k]) << "no sequence typed key " << k;
+    EXPECT_TRUE(lone_lead);
+}

@@ -94,6 +94,7 @@ const std::vector<std::string> buffer_names = {"Main", "short.txt", "many.txt", 
 struct Making {
     bool ansi = false;
     bool undo_all = false;
+    bool utf8 = false;  // the editor runs in a UTF-8 locale
 };
 Making making;
 
@@ -110,12 +111,22 @@ char OneOf(Random& random, const std::string& items)
     return items[size_t(random.Pick(0, int(items.size()) - 1))];
 }
 
+// Typed UTF-8 characters of two, three and four bytes (a combining mark
+// among them), and a lead byte alone, which begins no character.
+const std::vector<std::string> utf8_keys = {
+    "\xc3\xa9", "\xc3\x89", "\xc3\x9f", "\xc9\x90", "\xcc\x81", "\xe2\x82\xac", "\xe6\x97\xa5",
+    "\xe2\x84\xaa", "\xf0\x9f\x98\x80", "\xf0\x9d\x84\x9e", "\xc3", "\xe6\x97",
+};
+
 std::string Word(Random& random)
 {
     std::string text;
     int length = random.Chance(70) ? 1 : random.Pick(2, 4);
     for (int i = 0; i < length; i++)
-        text += OneOf(random, text_characters);
+        if (making.utf8 && random.Chance(35))
+            text += OneOf(random, utf8_keys);
+        else
+            text += OneOf(random, text_characters);
     return text;
 }
 
@@ -898,6 +909,7 @@ Sequence MakeSequence(uint64_t seed, long index)
     s.terminal = OneOf(random, Terminals());
     making = Making{};
     making.ansi = s.terminal.type.rfind("h19", 0) != 0;
+    making.utf8 = !s.terminal.lang.empty();
     making.undo_all = random.Chance(25);
     s.undo_all = making.undo_all;
     s.args = Arguments(random);
@@ -1113,6 +1125,7 @@ Sequence MakeInputSequence(uint64_t seed, long index)
     s.terminal = OneOf(random, Terminals());
     making = Making{};
     making.ansi = s.terminal.type.rfind("h19", 0) != 0;
+    making.utf8 = !s.terminal.lang.empty();
     s.args = random.Chance(50) ? std::vector<std::string>{"short.txt"} : std::vector<std::string>{};
     auto add = [&](const std::string& keys) { s.units.push_back({UnitKeys, keys}); };
     auto some_commands = [&]() {

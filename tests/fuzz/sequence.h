@@ -25,6 +25,7 @@ struct Terminal {
     std::string type;  // the TERM value
     int columns = 80;
     int rows = 25;
+    std::string lang;  // LANG for the editor ("C.UTF-8" for UTF-8 text); empty: the C locale
 };
 
 // A file the sequence writes into its directory before the editor

@@ -156,6 +156,8 @@ struct Trial {
         start.rows = sequence.terminal.rows;
         start.columns = sequence.terminal.columns;
         start.environment = {"HOME=" + dir.home.string(), "TMPDIR=" + dir.temporary.string()};
+        if (!sequence.terminal.lang.empty())
+            start.environment.push_back("LANG=" + sequence.terminal.lang);
         return start;
     }
 

@@ -29,7 +29,7 @@ TEST(Trial, QueryReplaceAndRecursiveEditsLeftOpenStillEndTheRun)
     // beta, and in that one a query-replace waiting at the m of gamma.
     Sequence s;
     s.args = {"short.txt"};
-    s.terminal = {"h19", 80, 25};
+    s.terminal = {"h19", 80, 25, ""};
     s.units = {
         {UnitKeys, "\x1bqa\rX\rr"},
         {UnitWait, ""},

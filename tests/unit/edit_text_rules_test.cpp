@@ -4,12 +4,14 @@
 #include "tests/unit/edit_fixture.h"
 
 #include <climits>
+#include <clocale>
 
 #include "edit/brackets.h"
 #include "edit/fill.h"
 #include "edit/words.h"
 #include "extended/variables.h"
 #include "platform/memory.h"
+#include "text/encoding.h"
 #include "text/scope.h"
 
 namespace {
@@ -351,3 +353,67 @@ TEST_F(TextRules, BracketKeysRefuseAnotherKey)
 }
 
 }  // namespace
+
+namespace {
+
+// The UTF-8 profile for one test, as start-up turns it on.
+struct Utf8Profile {
+    bool on = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    Utf8Profile() { utf8_text = on; }
+    ~Utf8Profile()
+    {
+        utf8_text = false;
+        std::setlocale(LC_CTYPE, "C");
+    }
+};
+
+}  // namespace
+
+TEST_F(TextRules, Utf8CharactersCountWholeInStringsAndQuotations)
+{
+    Utf8Profile profile;
+    if (!profile.on)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    // é is c3 a9, « c2 ab, » c2 bb.
+    Load({"\"caf\xc3\xa9 \\\xc3\xa9\""});
+    buffer.point_index = 2;
+    Run(StringLength);
+    EXPECT_STREQ(message_text, "6 characters");
+    // A quote character beyond ASCII opens and closes a quotation, and a
+    // backslash escapes a whole character.
+    SetQuotes("\xc2\xab\xc2\xbb");
+    EXPECT_FALSE(OutsideQuotes("\xc2\xab(", 2));
+    EXPECT_TRUE(OutsideQuotes("\xc2\xab( \xc2\xab", 6));
+    EXPECT_TRUE(OutsideQuotes("\\\xc2\xab(", 3));
+    // A lone lead byte is no quote character of several bytes.
+    EXPECT_TRUE(OutsideQuotes("\xc2(", 1));
+    SetQuotes("");
+    // The point's column in a message counts characters too.
+    Load({"\xc3\xa9\xe6\x97\xa5x"});
+    buffer.point_index = 5;
+    Run(BufferPosition);
+    EXPECT_STREQ(message_text, "line 1, column 2");
+}
+
+TEST_F(TextRules, Utf8CaseChangeOfAnotherLengthKeepsMarksAndPointToTheirText)
+{
+    Utf8Profile profile;
+    if (!profile.on)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    // The ohm sign (three bytes) becomes omega (two), the kelvin sign
+    // (three) k (one); a turned a (two) becomes its capital (three).
+    Load({"\xe2\x84\xa6\xe2\x84\xaa x", "\xc9\x90y"});
+    Mark* after_kelvin = NewMark(&buffer, LineAt(1), 6);
+    Mark* at_x = NewMark(&buffer, LineAt(1), 7);
+    SetPoint(1, 3);  // between the two signs
+    CaseRange(LineAt(1), 0, LineAt(2), 2, false);
+    EXPECT_EQ(Text(), "\xcf\x89k x\n\xc9\x90y");
+    EXPECT_EQ(Point(), "1:2");
+    EXPECT_EQ(MarkAt(after_kelvin), "1:3");
+    EXPECT_EQ(MarkAt(at_x), "1:4");
+    SetPoint(2, 0);
+    Run(CaseWordCapitalize);
+    EXPECT_EQ(Text(), "\xcf\x89k x\n\xe2\xb1\xafy");
+    EXPECT_EQ(Point(), "2:4");
+    EXPECT_EQ(MarkAt(at_x), "1:4");
+}

@@ -1,7 +1,9 @@
 // tests/unit/text_line_test.cpp
 // The line allocator's block sizes and its collection, and the working
 // line that is stored only when it really changed.
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "text_fixture.h"
 
@@ -36,11 +38,11 @@ TEST_F(LineTest, BlockSizeUnderFailingAllocation)
         int  count;       // records in the block; 0 for "out of lines"
     } cases[] = {
         {-1, -1, 40},
-        {39 * long(sizeof(Line)), -1, 20},
-        {10 * long(sizeof(Line)), -1, 10},
-        {9 * long(sizeof(Line)), -1, 5},
-        {4 * long(sizeof(Line)), -1, 2},
-        {long(std::max(sizeof(Line), sizeof(LineBlock))), -1, 1},
+        {long(LineBlockRoom(39)), -1, 20},
+        {long(LineBlockRoom(10)), -1, 10},
+        {long(LineBlockRoom(9)), -1, 5},
+        {long(LineBlockRoom(4)), -1, 2},
+        {long(std::max(LineBlockRoom(1), sizeof(LineBlock))), -1, 1},
         {-1, 1, 0},  // the header, but not a single record
         {-1, 0, 0},  // not even the header
     };
@@ -112,6 +114,88 @@ TEST_F(LineTest, AllocateMemoryCollectsBeforeGivingUp)
     EXPECT_STREQ(message_text, "out of memory");
     EXPECT_EQ(line_blocks, nullptr);  // the free block went back first
     EXPECT_EQ(free_lines, nullptr);
+}
+
+// A link is a record's number; it reads back as the very record, in
+// whichever chunk the record lies, and none is 0.
+TEST_F(LineTest, LinksLeadToTheSameRecordsAcrossChunks)
+{
+    EXPECT_EQ(NumberOfLine(nullptr), 0u);
+    EXPECT_EQ(LineOfNumber(0), nullptr);
+    std::vector<Line*> lines;
+    const int enough = int(line_chunk_bytes / sizeof(Line)) + 40;  // more than one chunk holds
+    for (int i = 0; i < enough; i++) {
+        lines.push_back(AllocateLine());
+        lines.back()->text_address = 3;
+    }
+    Line* first = lines.front();
+    Line* last = lines.back();
+    ASSERT_NE(reinterpret_cast<uintptr_t>(first) / line_chunk_bytes,
+              reinterpret_cast<uintptr_t>(last) / line_chunk_bytes);
+    for (Line* line : {first, last}) {
+        EXPECT_NE(NumberOfLine(line), 0u);
+        EXPECT_EQ(LineOfNumber(NumberOfLine(line)), line);
+    }
+    first->next = last;
+    last->previous = first;
+    last->next = nullptr;
+    EXPECT_EQ(first->next, last);
+    EXPECT_EQ(first->next->previous, first);
+    EXPECT_EQ(last->next, nullptr);
+    EXPECT_EQ(LastOfChain(first), last);
+    for (Line* line : lines)
+        FreeLine(line);
+}
+
+// A collection takes back a wholly free block's records into its
+// chunk, and the next block gets them again without asking memory; a
+// chunk with no block left goes back to memory.
+TEST_F(LineTest, ABlockCollectedLeavesItsRecordsToTheNextBlock)
+{
+    Line* lines[41];
+    for (Line*& line : lines) {
+        line = AllocateLine();
+        line->text_address = 3;
+    }
+    ASSERT_EQ(BlockCount(), 2);
+    Line* newer_records = line_blocks->records;
+    FreeLine(lines[40]);  // the newer block's one record in use
+    CollectLineBlocks();
+    ASSERT_EQ(BlockCount(), 1);
+    EXPECT_EQ(line_blocks_released, 1);
+
+    allocation_failure_countdown = 1;  // the header, and nothing more
+    Line* again[40];
+    for (Line*& line : again)
+        line = AllocateLine();
+    allocation_failure_countdown = -1;
+    ASSERT_EQ(BlockCount(), 2);
+    EXPECT_EQ(line_blocks->records, newer_records);
+
+    uint32_t chunk = NumberOfLine(newer_records) >> line_chunk_number_shift;
+    ASSERT_NE(line_chunk_bases[chunk], nullptr);
+    for (int i = 0; i < 40; i++) {
+        FreeLine(lines[i]);
+        FreeLine(again[i]);
+    }
+    CollectLineBlocks();
+    EXPECT_EQ(line_blocks, nullptr);
+    EXPECT_EQ(free_lines, nullptr);
+    EXPECT_EQ(line_chunk_bases[chunk], nullptr);
+}
+
+// A tag of a kept run goes with the record: once the record is free, a
+// new line made from it carries none.
+TEST_F(LineTest, AFreedRecordLosesItsParkedTag)
+{
+    Line* line = AllocateLine();
+    SetParkedTag(line, 5);
+    EXPECT_EQ(ParkedTag(line), 5u);
+    EXPECT_EQ(ParkedTag(free_lines), 0u);
+    FreeLine(line);
+    EXPECT_EQ(AllocateLine(), line);
+    EXPECT_EQ(ParkedTag(line), 0u);
+    FreeLine(line);
 }
 
 TEST_F(LineTest, FreeLinesStopsAfterTheLastLine)
