@@ -65,7 +65,6 @@ void InsertLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t c
 {
     // Rows never showed a line new to the buffer, but a run put back by
     // undo may be named by rows of long ago: its flags say draw again.
-    SetParkedTag(first, 0);
     for (Line* line = first;; line = line->next) {
         SetLineChanged(line);
         if (line == last)
@@ -76,6 +75,7 @@ void InsertLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t c
 
 void InsertNewLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t count)
 {
+    SetParkedTag(first, 0);
     Line* below = above != nullptr ? above->next : buffer->first_line;
     first->previous = above;
     last->next = below;
