@@ -57,8 +57,8 @@ std::string captured;
 // replaces (a character insertion opens room for just those).
 using Row = std::vector<Cell>;
 
-bool Same(const Cell& a, const Cell& b) { return a.ch == b.ch && a.reverse == b.reverse; }
-bool Blank(const Cell& cell) { return cell.ch == ' ' && !cell.reverse; }
+bool Same(const Cell& a, const Cell& b) { return a.code == b.code && a.reverse == b.reverse; }
+bool Blank(const Cell& cell) { return cell.code == ' ' && !cell.reverse; }
 
 std::vector<Row> ScreenCopy()
 {

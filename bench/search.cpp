@@ -77,7 +77,10 @@ void WriteText(const char* file)
         return;
     std::string scratch;
     for (Line* line = buffer.first_line; line != nullptr; line = line->next)
-        std::fprintf(out, "%s\n", GetLineText(line, scratch));
+    {
+        std::string_view text = GetLineText(line, scratch);
+        std::fprintf(out, "%.*s\n", int(text.size()), text.data());
+    }
     std::fclose(out);
 }
 

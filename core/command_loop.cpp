@@ -294,7 +294,7 @@ void RecoverFromError(int code)
             FetchLineBuffer();  // the working line's unsaved change is dropped
             // The stored line may be shorter than the one typed into.
             if (current_buffer != nullptr) {
-                int length = int(std::strlen(line_buffer));
+                int length = int(line_buffer_length);
                 if (current_buffer->point_index > length)
                     current_buffer->point_index = length;
             }

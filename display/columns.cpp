@@ -3,6 +3,9 @@
 // stays linear.
 #include "display/columns.h"
 
+#include <algorithm>
+
+#include "display/cells.h"
 #include "display/screen.h"
 #include "text/settings.h"
 
@@ -26,22 +29,40 @@ int ColumnAfter(int column, char ch)
     return column + CharCells(static_cast<unsigned char>(ch), cells);
 }
 
-int StringColumn(const char* text, int n)
+// The column after the character at text[at], which takes *bytes.
+static int Advance(std::string_view text, size_t at, int column, int* bytes)
+{
+    if (text[at] == '\t') {
+        *bytes = 1;
+        return ColumnAfter(column, '\t');
+    }
+    return column + DrawnCells(text, at, nullptr, bytes);
+}
+
+int StringColumn(std::string_view text, int n)
 {
     int column = 0;
-    for (int i = 0; i < n && text[i] != '\0'; i++)
-        column = ColumnAfter(column, text[i]);
+    size_t end = std::min(n > 0 ? static_cast<size_t>(n) : 0, text.size());
+    for (size_t at = 0; at < end;) {
+        int bytes;
+        column = Advance(text, at, column, &bytes);
+        // An index inside a cluster is at one of its combining marks,
+        // which take no column: it stands where the cluster ends.
+        at += static_cast<size_t>(bytes);
+    }
     return column;
 }
 
-int IndexAtColumn(const char* text, int column)
+int IndexAtColumn(std::string_view text, int column)
 {
     int at = 0;
-    int index = 0;
-    for (; text[index] != '\0'; ++index) {
+    size_t index = 0;
+    while (index < text.size()) {
         if (at >= column)
-            return index;
-        at = ColumnAfter(at, text[index]);
+            return static_cast<int>(index);
+        int bytes;
+        at = Advance(text, index, at, &bytes);
+        index += static_cast<size_t>(bytes);
     }
-    return index;
+    return static_cast<int>(index);
 }

@@ -28,17 +28,17 @@ int FirstMatchingRow(int row)
 // each cell that changes, and a motion for each stretch of them.  A
 // blank where the console shows one costs nothing, and a row's tail of
 // blanks one clear.
-int RowBytes(int row, const char* text, bool blank_before)
+int RowBytes(int row, const CellCode* text, bool blank_before)
 {
     const RowImage& image = screen_image[row];
     int bytes = 0;
     int stretch_end = -8;
     bool text_ended = false;
     for (int column = 0; column < screen_columns; column++) {
-        text_ended = text_ended || text[column] == '\0';
-        char wanted = text_ended ? ' ' : text[column];
+        text_ended = text_ended || text[column] == end_of_cells;
+        CellCode wanted = text_ended ? ' ' : text[column];
         const Cell* cell = image.cells + column;
-        char shown = blank_before || cell >= image.end ? ' ' : cell->ch;
+        CellCode shown = blank_before || cell >= image.end ? ' ' : cell->code;
         bool reverse = !blank_before && cell < image.end && cell->reverse;
         if (wanted == shown && !reverse)
             continue;
@@ -46,7 +46,9 @@ int RowBytes(int row, const char* text, bool blank_before)
             return bytes + 3;  // the rest is cleared
         if (column > stretch_end + 3)
             bytes += 5;
-        bytes++;
+        // A wide character's second half is sent with its first.
+        if (wanted != wide_tail)
+            bytes += static_cast<int>(GlyphBytes(wanted).size());
         stretch_end = column;
     }
     return bytes;
@@ -57,7 +59,7 @@ int RowBytes(int row, const char* text, bool blank_before)
 // rows where they are.  A band with a mode line in it is always moved.
 bool MoveSavesBytes(int row, int count, int band_end, bool inserting)
 {
-    std::vector<char> text(static_cast<size_t>(screen_columns) + 1);
+    std::vector<CellCode> text(static_cast<size_t>(screen_columns) + 1);
     int in_place = 0;
     int moved = 14;  // the motions and the two line sequences
     for (int r = row; r < band_end; r++) {
@@ -72,14 +74,14 @@ bool MoveSavesBytes(int row, int count, int band_end, bool inserting)
 }
 
 // Whether the console's row shows exactly text, in normal video.
-bool ImageShows(int row, const char* text)
+bool ImageShows(int row, const CellCode* text)
 {
     const RowImage& image = screen_image[row];
     bool text_ended = false;
     for (int column = 0; column < screen_columns; column++) {
-        text_ended = text_ended || text[column] == '\0';
+        text_ended = text_ended || text[column] == end_of_cells;
         const Cell* cell = image.cells + column;
-        char shown = cell >= image.end ? ' ' : cell->ch;
+        CellCode shown = cell >= image.end ? ' ' : cell->code;
         if (cell < image.end && cell->reverse)
             return false;
         if (shown != (text_ended ? ' ' : text[column]))
@@ -100,7 +102,7 @@ int BandStart(int row, int count, bool inserting)
 {
     if (!weigh_line_moves)
         return row;
-    std::vector<char> text(static_cast<size_t>(screen_columns) + 1);
+    std::vector<CellCode> text(static_cast<size_t>(screen_columns) + 1);
     int start = row;
     while (start > 0) {
         int above = start - 1;

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "core/command_loop.h"
+#include "display/columns.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
+#include "text/encoding.h"
 #include "text/format.h"
 #include "text/settings.h"
 
@@ -120,12 +122,26 @@ void DrawModeLine(Window* window)
     if (buffer->read_only)
         text += "(read-only) ";
     text += ModifiedMark(buffer);
-    if (text.size() > mode_line_size - 1)
-        text.resize(mode_line_size - 1);
-    // The separating mode lines run across the screen, however wide.
-    if (!last)
-        while (static_cast<int>(text.size()) < screen_columns - 2)
-            text += '-';
+    if (text.size() > mode_line_size - 1) {
+        // Cut between characters: half a name's accent would show as bytes.
+        size_t cut = 0;
+        while (cut < text.size()) {
+            size_t next = cut + static_cast<size_t>(CharacterBytes(text.c_str(), cut));
+            if (next > mode_line_size - 1)
+                break;
+            cut = next;
+        }
+        text.resize(cut);
+    }
+    // The separating mode lines run across the screen, however wide; with
+    // the UTF-8 profile a name's characters count by the cells they take
+    // (without it every byte counts one, as it always has).
+    if (!last) {
+        int size = static_cast<int>(text.size());
+        int columns = utf8_text ? StringColumn(text.c_str(), size) : size;
+        if (columns < screen_columns - 2)
+            text.append(static_cast<size_t>(screen_columns - 2 - columns), '-');
+    }
 
     SetOutputPosition(row, 0);
     PutString(text.c_str(), true);

@@ -130,25 +130,38 @@ int ColumnOfIndex(Line* line, int index)
     return StringColumn(GetLineText(line, scratch), index);
 }
 
-void FormatRow(int shift, const char* source, char* row)
+void FormatRow(int shift, std::string_view source, CellCode* row)
 {
     int produced = 0;  // columns produced from the source's start
     int kept = 0;      // cells stored in row
-    for (const char* p = source; *p != '\0'; p++) {
-        char cells[2];
-        int  count;
-        if (*p == '\t') {
+    for (size_t at = 0; at < source.size();) {
+        CellCode cells[2];
+        int      count;
+        int      bytes = 1;
+        bool     tab = source[at] == '\t';
+        if (tab) {
             count = TabStop() - produced % TabStop();
         } else {
-            count = CharCells(static_cast<unsigned char>(*p), cells);
+            count = DrawnCells(source, at, cells, &bytes);
         }
+        at += static_cast<size_t>(bytes);
         // A character of two cells or a tab may run past the last column;
         // its cells there are counted but not stored, and the mark below
         // takes the last cell.  A tab may be tens of thousands of columns
         // wide: only the cells that can be shown are walked.
         int first = shift - produced > 0 ? shift - produced : 0;
+        if (!tab && count == 2 && cells[1] == wide_tail && first < count) {
+            // Half a wide character is a blank at the left edge; at the
+            // right it gives way to the mark, not kept cut in two.
+            if (first == 1) {
+                cells[1] = ' ';
+            } else if (kept + 2 > screen_columns - 1) {
+                row[kept++] = '!';
+                break;
+            }
+        }
         for (int n = first; n < count && kept < screen_columns; n++)
-            row[kept++] = *p == '\t' ? ' ' : cells[n];
+            row[kept++] = tab ? ' ' : cells[n];
         produced += count;
         if (produced - shift >= screen_columns) {
             row[screen_columns - 1] = '!';
@@ -156,7 +169,7 @@ void FormatRow(int shift, const char* source, char* row)
             break;
         }
     }
-    row[kept] = '\0';
+    row[kept] = end_of_cells;
 }
 
 // ---------------------------------------------------------------------
@@ -290,26 +303,26 @@ void CommitRow(int row)
     physical_rows[row] = desired_rows[row];
 }
 
-bool WantedRowText(int row, char* cells)
+bool WantedRowText(int row, CellCode* cells)
 {
     const RowState& desired = desired_rows[row];
     if (desired.flags == RowModeLine)
         return false;
     if (desired.line == nullptr) {
-        cells[0] = '\0';
+        cells[0] = end_of_cells;
         return true;
     }
     Line* line = const_cast<Line*>(static_cast<const Line*>(desired.line));
     // The text is read whole (a long line's visible part may lie far
     // along it); FormatRow walks only as far as the last column shown.
     std::string scratch;
-    const char* text = GetLineText(line, scratch);
+    std::string_view text = GetLineText(line, scratch);
     if (desired.window != nullptr && desired.window->numbered) {
         char number[number_width + 16];
         Format(number, sizeof number, "%6d  ", static_cast<int>(desired.number));
         std::string source(number);
         source += text;
-        FormatRow(desired.shift, source.c_str(), cells);
+        FormatRow(desired.shift, source, cells);
     } else {
         FormatRow(desired.shift, text, cells);
     }
@@ -338,14 +351,14 @@ void UpdateLine(Window* window, int row)
     desired.flags &= static_cast<uint16_t>(~RowChanged);
     SetOutputPosition(row, 0);
 
-    std::vector<char> cells(static_cast<size_t>(screen_columns) + 1);
+    std::vector<CellCode> cells(static_cast<size_t>(screen_columns) + 1);
     WantedRowText(row, cells.data());
     if (!UpdateRowChars(cells.data(), row, 0)) {
         physical_rows[row] = desired;
         return;
     }
     SetOutputPosition(row, 0);
-    PutString(cells.data(), false);
+    PutCells(cells.data());
     CommitRow(row);
 }
 

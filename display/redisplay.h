@@ -1,6 +1,8 @@
 // display/redisplay.h
 #pragma once
 #include <cstdint>
+#include <string_view>
+#include "display/cells.h"
 #include "display/window.h"
 
 // Two passes: decide what every row should show, then bring the console
@@ -83,10 +85,12 @@ void InvalidateTextRows();
 int  ColumnOfIndex(Line* line, int index);
 
 // The row text of a source text: the cells PutString would produce,
-// without the first shift columns, at most screen_columns cells and a
-// NUL, "!" in the last cell when the source goes on.  row holds
-// screen_columns + 1 bytes.
-void FormatRow(int shift, const char* source, char* row);
+// without the first shift columns, at most screen_columns cells and
+// end_of_cells, "!" in the last cell when the source goes on (or in the
+// place of a wide character that would reach the last column).  A wide
+// character cut by the shift shows its second half as a blank.  row
+// holds screen_columns + 1 codes.
+void FormatRow(int shift, std::string_view source, CellCode* row);
 // The row text a text row of desired_rows wants, as FormatRow makes it
 // (an empty row's is empty); false for a mode line.
-bool WantedRowText(int row, char* cells);
+bool WantedRowText(int row, CellCode* cells);

@@ -9,15 +9,15 @@
 // matches a character of the new text.
 #include "display/row_update.h"
 
-#include <cstring>
+#include <string>
 
 #include "display/terminal.h"
 
 namespace {
 
-bool Matches(char c, const Cell& cell)
+bool Matches(CellCode c, const Cell& cell)
 {
-    return !cell.reverse && cell.ch == c;
+    return !cell.reverse && cell.code == c;
 }
 
 int RowLength(int row)
@@ -60,6 +60,19 @@ int ClearLineCost()
     return KeptCost(clear_line_cost, 8);
 }
 
+// Whether an insertion (the new text's cells i .. j - 1 at old cell i)
+// or a deletion (the old cells i .. j - 1) moves only whole characters:
+// no wide character is cut at either end of what moves, in the old row
+// or in the new text.  Terminals differ on what is left of a character
+// that a shift cuts in two, so such a shift is not made at all and the
+// row is rewritten instead.
+bool WholeCells(const CellCode* text, const Cell* old, int i, int new_j, int old_j, int length)
+{
+    auto cut_old = [&](int at) { return at < length && old[at].code == wide_tail; };
+    auto cut_new = [&](int at) { return text[at] == wide_tail; };
+    return !cut_old(i) && !cut_old(old_j) && !cut_new(i) && !cut_new(new_j);
+}
+
 }  // namespace
 
 void ResetRowUpdateState()
@@ -69,7 +82,7 @@ void ResetRowUpdateState()
     clear_line_cost = -1;
 }
 
-int CountSame(const char* text, const Cell* cells, int n)
+int CountSame(const CellCode* text, const Cell* cells, int n)
 {
     int same = 0;
     for (int t = 0; t < n; t++)
@@ -78,7 +91,7 @@ int CountSame(const char* text, const Cell* cells, int n)
     return same;
 }
 
-int CountRun(const char* text, const Cell* cells, int n)
+int CountRun(const CellCode* text, const Cell* cells, int n)
 {
     // Leading blanks that match are not counted: blank against blank is
     // no gain, since a cleared row shows blanks anyway.
@@ -104,11 +117,11 @@ bool DeleteCharsWorthIt(int kept, int count, bool same_length)
     return kept + (same_length ? 0 : ClearLineCost()) > DeleteCharCost() * count;
 }
 
-bool UpdateRowChars(const char* text, int row, int start)
+bool UpdateRowChars(const CellCode* text, int row, int start)
 {
     const Cell* old = screen_image[row].cells;
     int length = RowLength(row);
-    int text_length = static_cast<int>(std::strlen(text));
+    int text_length = CellsLength(text);
     int i = start < text_length ? start : text_length;
     while (i < length && text[i] != '\0' && Matches(text[i], old[i]))
         i++;
@@ -117,7 +130,7 @@ bool UpdateRowChars(const char* text, int row, int start)
 
     // Characters inserted at i: the old cell i shows up again at j.
     for (int j = i + 1; j < length && text[j] != '\0'; j++) {
-        if (!Matches(text[j], old[i]))
+        if (!Matches(text[j], old[i]) || !WholeCells(text, old, i, j, i, length))
             continue;
         int gain = CountRun(text + j, old + i, WithinRow(text_length - j, i)) +
                    CountSame(text + i, old + i, j - i);
@@ -130,7 +143,7 @@ bool UpdateRowChars(const char* text, int row, int start)
 
     // Characters deleted at i: the old cell j is the new character i.
     for (int j = i + 1; j < length; j++) {
-        if (!Matches(text[i], old[j]))
+        if (!Matches(text[i], old[j]) || !WholeCells(text, old, i, i, j, length))
             continue;
         int kept = CountRun(text + i, old + j, length - j);
         if (DeleteCharsWorthIt(kept, j - i, text_length == length)) {
@@ -142,7 +155,7 @@ bool UpdateRowChars(const char* text, int row, int start)
     return true;
 }
 
-void InsertCharsAt(int row, int column, int count, const char* text)
+void InsertCharsAt(int row, int column, int count, const CellCode* text)
 {
     SetOutputPosition(row, 0);
     RowImage& image = screen_image[row];
@@ -158,6 +171,9 @@ void InsertCharsAt(int row, int column, int count, const char* text)
         Cell* keep = last - count;
         if (keep < image.cells + column)
             keep = image.cells + column;
+        // Half a wide character would be left behind: it goes as well.
+        if (keep->code == wide_tail && keep > image.cells + column)
+            keep--;
         if (image.end > keep) {
             FillBlanks(keep, image.end);
             image.end = keep;
@@ -181,7 +197,7 @@ void InsertCharsAt(int row, int column, int count, const char* text)
         terminal_ops.TermSetInsertMode(1);
         insert_mode_on = true;
     }
-    WriteText(text + column, text + column + count - 1);
+    WriteCells(text + column, count);
     // The console cursor now stands after the inserted characters, and so
     // must the record: a record left at the insertion column would make a
     // later move back there send nothing, and the next insertion would
@@ -195,8 +211,17 @@ void DeleteCharsAt(int row, int column, int count)
     if (count <= 0 || column < 0 || column >= screen_columns)
         return;
     MoveTo(row, column);
-    for (int n = 0; n < count; n++)
-        terminal_ops.TermDeleteChars(1);
+    // A wide character goes in one deletion: one of a cell at a time
+    // would cut it in two first, which terminals mend each their own way.
+    RowImage& shown = screen_image[row];
+    bool wide = false;
+    for (int t = column; t < column + count && t < screen_columns; t++)
+        wide = wide || shown.cells[t].code == wide_tail;
+    if (wide)
+        terminal_ops.TermDeleteChars(count);
+    else
+        for (int n = 0; n < count; n++)
+            terminal_ops.TermDeleteChars(1);
 
     // The console pulls the rest of the row left and blanks in at the
     // right; the image does the same, so later writes there are sent.
@@ -209,7 +234,20 @@ void DeleteCharsAt(int row, int column, int count)
     }
 }
 
-void WriteText(const char* first, const char* last)
+void WriteCells(const CellCode* first, int count)
 {
-    terminal_ops.TermWriteRange(first, last);
+    bool bytes_only = true;
+    std::string bytes;
+    for (int n = 0; n < count; n++) {
+        if (first[n] == wide_tail)
+            continue;
+        bytes_only = bytes_only && !IsGlyph(first[n]);
+        bytes += GlyphBytes(first[n]);
+    }
+    if (bytes.empty())
+        return;
+    if (bytes_only)
+        terminal_ops.TermWriteRange(bytes.data(), bytes.data() + bytes.size() - 1);
+    else
+        terminal_ops.TermWriteCells(bytes.data(), static_cast<int>(bytes.size()), count);
 }

@@ -11,15 +11,17 @@ void ResetRowUpdateState();  // the terminal's costs not asked yet
 // at column (text is the whole new row), or delete count characters at
 // column and pull blanks in at the right.  An insertion leaves insert
 // mode on for a further one in the row.
-void InsertCharsAt(int row, int column, int count, const char* text);
+void InsertCharsAt(int row, int column, int count, const CellCode* text);
 void DeleteCharsAt(int row, int column, int count);
-void WriteText(const char* first, const char* last);  // both included, through the driver
+// count cells from first through the driver, a glyph's bytes whole; the
+// bytes of a run of byte codes go as one range.
+void WriteCells(const CellCode* first, int count);
 
 // Of the first n cells: how many hold the text's character in place, and
 // how long the matching run from the first is, its leading blanks not
 // counted.
-int  CountSame(const char* text, const Cell* cells, int n);
-int  CountRun(const char* text, const Cell* cells, int n);
+int  CountSame(const CellCode* text, const Cell* cells, int n);
+int  CountRun(const CellCode* text, const Cell* cells, int n);
 // Whether inserting count characters to save gain cells, or deleting
 // count characters to keep kept cells, costs fewer bytes than rewriting.
 bool InsertCharsWorthIt(int gain, int count);

@@ -6,6 +6,7 @@
 #include "display/screen.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "core/command_loop.h"
@@ -102,23 +103,61 @@ void SetOutputPosition(int row, int column)
 
 void PutChar(int c)
 {
+    PutCell(static_cast<unsigned char>(c));
+}
+
+namespace {
+
+bool Shows(const Cell* cell, CellCode code, bool reverse)
+{
+    return cell->code == code && cell->reverse == reverse;
+}
+
+// The terminal erases the whole of a wide character when either half of
+// it is written over; the image forgets the half left behind.
+void ForgetSplitHalves(Cell* first, int width, Cell* row_start, Cell* row_last)
+{
+    if (first->code == wide_tail && first > row_start)
+        first[-1] = Cell{' ', false};
+    Cell* after = first + width;
+    if (after <= row_last && after->code == wide_tail)
+        *after = Cell{' ', false};
+}
+
+}  // namespace
+
+void PutCell(CellCode code)
+{
     // Past the row's last cell there is nothing to write into.
     if (output_pointer > output_limit)
         return;
-    Cell wanted{static_cast<char>(c), output_standout};
-    if (output_pointer->ch != wanted.ch || output_pointer->reverse != wanted.reverse) {
+    int width = CodeColumns(code);
+    if (code == wide_tail) {
+        // A second half is written with its first; alone it is a blank.
+        code = ' ';
+        width = 1;
+    } else if (width == 2 && output_pointer + 1 > output_limit) {
+        code = '!';
+        width = 1;
+    }
+    bool same = Shows(output_pointer, code, output_standout) &&
+                (width == 1 || Shows(output_pointer + 1, wide_tail, output_standout));
+    if (!same) {
         if (cursor_row != output_row || cursor_column != output_column)
             MoveTo(output_row, output_column);
-        TtyPutChar(c);
-        cursor_column++;
-        *output_pointer = wanted;
+        TtyPutCell(code);
+        cursor_column += width;
+        ForgetSplitHalves(output_pointer, width, output_image->cells, output_limit);
+        output_pointer[0] = Cell{code, output_standout};
+        if (width == 2)
+            output_pointer[1] = Cell{wide_tail, output_standout};
         // Whatever is shown lies before the row's end, also when a
         // caller puts single characters without PutString.
-        if (output_pointer >= output_image->end)
-            output_image->end = std::min(output_pointer + 1, output_limit);
+        if (output_pointer + width - 1 >= output_image->end)
+            output_image->end = std::min(output_pointer + width, output_limit);
     }
-    output_pointer++;
-    output_column++;
+    output_pointer += width;
+    output_column += width;
 }
 
 int CharCells(int c, char* cells)
@@ -141,43 +180,68 @@ int CharCells(int c, char* cells)
     return 2;
 }
 
+// The cells of a text, tabs expanded from its start, as far as a row
+// can show: a tab tens of thousands of columns wide is not walked whole.
+static void TextCells(const char* text, int most, std::vector<CellCode>& cells)
+{
+    int              tabstop = TabStop();
+    std::string_view view(text);
+    for (size_t at = 0; at < view.size() && static_cast<int>(cells.size()) <= most;) {
+        if (text[at] == '\t') {
+            int count = tabstop - static_cast<int>(cells.size()) % tabstop;
+            for (int n = 0; n < count && static_cast<int>(cells.size()) <= most; n++)
+                cells.push_back(' ');
+            at++;
+            continue;
+        }
+        CellCode drawn[2];
+        int bytes;
+        int count = DrawnCells(view, at, drawn, &bytes);
+        cells.insert(cells.end(), drawn, drawn + count);
+        at += static_cast<size_t>(bytes);
+    }
+    cells.push_back(end_of_cells);
+}
+
+static void PutRowCells(const CellCode* cells)
+{
+    // The last column is left alone and the one before it is the mark's
+    // when the text does not end sooner: a cell is put only while room
+    // is left after it.
+    int room = static_cast<int>(output_limit - output_pointer);
+    for (const CellCode* p = cells; *p != end_of_cells; p++) {
+        if (*p == wide_tail)
+            continue;
+        room -= CodeColumns(*p);
+        if (room > 0) {
+            PutCell(*p);
+        } else {
+            PutChar('!');
+            break;
+        }
+    }
+    if (output_image->end < output_pointer)
+        output_image->end = std::min(output_pointer, output_limit);
+}
+
 bool PutString(const char* text, bool standout)
 {
-    int room = static_cast<int>(output_limit - output_pointer);
-    int counter = 0;
+    std::vector<CellCode> cells;
+    TextCells(text, static_cast<int>(output_limit - output_pointer) + 1, cells);
     if (standout)
         terminal_ops.TermSetStandout(1);
     output_standout = standout;
-    int tabstop = TabStop();
-
-    bool stopped = false;
-    for (const char* p = text; *p != '\0' && !stopped; p++) {
-        char cells[2];
-        int  count;
-        if (*p == '\t') {
-            count = tabstop - counter % tabstop;
-        } else {
-            count = CharCells(static_cast<unsigned char>(*p), cells);
-        }
-        counter += count;
-        for (int n = 0; n < count; n++) {
-            room--;
-            if (room > 0) {
-                PutChar(*p == '\t' ? ' ' : cells[n]);
-            } else {
-                PutChar('!');
-                stopped = true;
-                break;
-            }
-        }
-    }
-
-    if (output_image->end < output_pointer)
-        output_image->end = std::min(output_pointer, output_limit);
+    PutRowCells(cells.data());
     output_standout = false;
     if (standout)
         terminal_ops.TermSetStandout(0);
     return true;
+}
+
+void PutCells(const CellCode* cells)
+{
+    output_standout = false;
+    PutRowCells(cells);
 }
 
 void FillBlanks(Cell* first, Cell* last)
@@ -192,6 +256,9 @@ void ClearToEndOfLine()
         return;
     if (output_pointer > output_limit || output_image->end <= output_pointer)
         return;
+    // A clear from a wide character's second half takes its first too.
+    if (output_pointer->code == wide_tail && output_pointer > output_image->cells)
+        output_pointer[-1] = Cell{' ', false};
     FillBlanks(output_pointer, output_image->end);
     output_image->end = output_pointer;
     MoveTo(output_row, output_column);
@@ -290,6 +357,17 @@ void TtyPutChar(int c)
     default:
         break;
     }
+}
+
+void TtyPutCell(CellCode code)
+{
+    if (!IsGlyph(code)) {
+        TtyPutChar(code);
+        return;
+    }
+    LeaveInsertMode();
+    const std::string& bytes = GlyphBytes(code);
+    terminal_ops.TermWriteCells(bytes.data(), static_cast<int>(bytes.size()), CodeColumns(code));
 }
 
 void TypeString(const char* text)

@@ -19,6 +19,9 @@ struct TerminalOps {
     void (*TermClearScreen)();
     void (*TermDeleteChars)(int count);
     void (*TermWriteRange)(const char* first, const char* last);
+    // A run of characters beyond ASCII: length bytes drawn in cells
+    // columns.  Only the ANSI terminals are sent any.
+    void (*TermWriteCells)(const char* bytes, int length, int cells);
 };
 
 extern TerminalOps terminal_ops;

@@ -112,7 +112,20 @@ int CellsShown(char* text, int row, int from, int to, int room)
         }
         if (cell->reverse)
             return -1;
-        text[length++] = cell->ch;
+        if (!IsGlyph(cell->code)) {
+            // Half a wide character cannot be written again.
+            if (cell->code == wide_tail)
+                return -1;
+            text[length++] = static_cast<char>(cell->code);
+            continue;
+        }
+        const std::string& bytes = GlyphBytes(cell->code);
+        int columns = CodeColumns(cell->code);
+        if (column + columns > to || length + static_cast<int>(bytes.size()) > room)
+            return -1;
+        std::memcpy(text + length, bytes.data(), bytes.size());
+        length += static_cast<int>(bytes.size());
+        column += columns - 1;
     }
     return length;
 }
@@ -294,6 +307,18 @@ void AnsiWriteRange(const char* first, const char* last)
     term_state.column += count;
 }
 
+// A glyph is never cut: one that does not fit where writes may go is
+// not written at all.
+void AnsiWriteCells(const char* bytes, int length, int cells)
+{
+    TermHighlight(false);
+    if (WritableCount(cells) < cells)
+        return;
+    OpenRoom(cells);
+    TermPutBytes(bytes, length);
+    term_state.column += cells;
+}
+
 void AnsiWriteSpaces(int count)
 {
     TermHighlight(false);
@@ -339,5 +364,5 @@ void AnsiDeleteChars(int count)
 const TerminalOps ansi_terminal_ops = {
     AnsiMoveCursor,  AnsiInitialize,       AnsiSetInsertMode, AnsiSetStandout, AnsiInsertLines,
     AnsiDeleteLines, AnsiWriteSpaces,      AnsiSetSpeed,      AnsiReset,       AnsiClearToEndOfLine,
-    AnsiClearScreen, AnsiDeleteChars,      AnsiWriteRange,
+    AnsiClearScreen, AnsiDeleteChars,      AnsiWriteRange,    AnsiWriteCells,
 };

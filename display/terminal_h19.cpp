@@ -203,8 +203,16 @@ void H19DeleteChars(int count)
 
 }  // namespace
 
+// The H19 shows every cell as a byte of its own, so nothing comes here
+// but bytes.
+void H19WriteCells(const char* bytes, int length, int)
+{
+    if (length > 0)
+        H19WriteRange(bytes, bytes + length - 1);
+}
+
 const TerminalOps h19_terminal_ops = {
     H19MoveCursor,       H19Initialize,       H19SetInsertMode, H19SetStandout, H19InsertLines,
     H19DeleteLines,      H19WriteSpaces,      H19SetSpeed,      H19Reset,       H19ClearToEndOfLine,
-    H19ClearScreen,      H19DeleteChars,      H19WriteRange,
+    H19ClearScreen,      H19DeleteChars,      H19WriteRange,    H19WriteCells,
 };

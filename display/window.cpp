@@ -183,7 +183,7 @@ void SetWindow(Window* window)
         window->point_index = buffer->point_index;
     }
     MovePointTo(window->point_line, window->point_index);
-    int length = static_cast<int>(std::strlen(line_buffer));
+    int length = static_cast<int>(line_buffer_length);
     if (window->point_index > length) {
         buffer->point_index = length;
         window->point_index = length;

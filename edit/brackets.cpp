@@ -8,6 +8,7 @@
 
 #include "edit/brackets.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,13 +79,13 @@ void MarkOutsideQuotes(const char* text, int length, std::vector<char>& outside)
 
 }  // namespace
 
-bool OutsideQuotes(const char* text, int n)
+bool OutsideQuotes(std::string_view text, int n)
 {
     if (n <= 0)
         return true;
-    int               length = int(std::strlen(text));
+    int               length = int(text.size());
     std::vector<char> outside;
-    MarkOutsideQuotes(text, length, outside);
+    MarkOutsideQuotes(text.data(), length, outside);
     return outside[n < length ? n : length];
 }
 
@@ -110,9 +111,9 @@ const Position* FindMatchingBracket(int ch, Line* limit_line)
     bool first = true;
     for (; line != nullptr && line != stop; line = forwards ? line->next : line->previous, first = false) {
         const char* text = CopyLineText(line, stored);
-        int length = int(std::strlen(text));
+        int length = int(stored.size());
         // Most lines hold no bracket of the pair: they cost no quote walk.
-        if (std::strchr(text, partner) == nullptr && std::strchr(text, ch) == nullptr)
+        if (stored.find(partner) == std::string::npos && stored.find(char(ch)) == std::string::npos)
             continue;
         MarkOutsideQuotes(text, length, outside);
         if (forwards) {
@@ -150,8 +151,8 @@ std::string OpenBraceIndentation()
     if (brace == nullptr)
         return std::string();
     std::string scratch;
-    const char* text = GetLineText(brace->line, scratch);
-    return std::string(text, std::strspn(text, " \t"));
+    std::string_view text = GetLineText(brace->line, scratch);
+    return std::string(text.substr(0, std::min(text.size(), text.find_first_not_of(" \t"))));
 }
 
 void PauseHalfSecond()

@@ -1,6 +1,7 @@
 // edit/brackets.h
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "text/mark.h"
 
@@ -17,7 +18,7 @@ const Position* FindMatchingBracket(int ch, Line* limit_line);
 
 // Whether index n of text lies outside every quotation opened by one of
 // quote_characters on that line (always, when there are none).
-bool OutsideQuotes(const char* text, int n);
+bool OutsideQuotes(std::string_view text, int n);
 
 // The leading blanks of the line of the innermost open brace before
 // point: what an empty line there is indented by.  Empty when every

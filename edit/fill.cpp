@@ -26,7 +26,7 @@ namespace {
 
 int PointLineLength()
 {
-    return int(std::strlen(line_buffer));
+    return int(line_buffer_length);
 }
 
 // Moves to the start of the next line; false on the buffer's last line.
@@ -74,7 +74,7 @@ void Fill(Line* first, Line* last, bool last_filled)
         repeat_count = 1;
         int length = PointLineLength();
         buffer->point_index = length;
-        int width = StringColumn(line_buffer, length);
+        int width = StringColumn(WorkingLine(), length);
 
         if (width == 0) {
             --n;
@@ -91,7 +91,7 @@ void Fill(Line* first, Line* last, bool last_filled)
             int kept = length;
             while (kept > 0 && (line_buffer[kept - 1] == ' ' || line_buffer[kept - 1] == '\t'))
                 --kept;
-            size_t joined = size_t(kept) + std::strlen(GetLineText(next, scratch)) + 1;
+            size_t joined = size_t(kept) + GetLineText(next, scratch).size() + 1;
             if (joined > size_t(CopiedLineLimit())) {
                 --n;
                 MoveToLineStart(next);
@@ -102,8 +102,17 @@ void Fill(Line* first, Line* last, bool last_filled)
             --n;
             InsertChar(' ');
         } else if (width > margin) {
+            // The columns only grow along the line: the indices that start
+            // at or before the margin are found with one walk from the
+            // start, not a walk for each space tried, which on a long
+            // line would go over it once for every word.
+            int within = -1;
+            for (int i = 0, column = 0; i < length && column <= margin; i++) {
+                within = i;
+                column = ColumnAfter(column, line_buffer[i]);
+            }
             int j = SpaceBefore(length - 2);
-            while (j >= 0 && StringColumn(line_buffer, j) > margin)
+            while (j >= 0 && j > within)
                 j = SpaceBefore(j - 2);
             if (j < 0) {
                 --n;

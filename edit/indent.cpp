@@ -59,7 +59,7 @@ void CTab()
     if (count <= 0)
         return;
     std::string indentation;
-    if (line_buffer[0] == '\0')
+    if (line_buffer_length == 0)
         indentation = OpenBraceIndentation();
     CheckRoom(indentation.size(), count);
     InsertString(indentation.c_str());
@@ -96,7 +96,7 @@ void ParenFlash()
     if (repeat_count <= 0)
         return;
     Buffer* buffer = current_buffer;
-    if (ch == '}' && current_modes.c_mode && IsBlank(line_buffer)) {
+    if (ch == '}' && current_modes.c_mode && IsBlank(WorkingLine())) {
         std::string indentation = OpenBraceIndentation();
         CheckRoom(indentation.size(), repeat_count);  // the blanks all go
         buffer->point_index = 0;
@@ -114,7 +114,7 @@ void ParenFlash()
     // The partner is looked for from the last bracket typed, and only as
     // far up as the window shows: one out of sight could not be flashed.
     --buffer->point_index;
-    bool searched = OutsideQuotes(line_buffer, buffer->point_index);
+    bool searched = OutsideQuotes(WorkingLine(), buffer->point_index);
     const Position* match = nullptr;
     if (searched) {
         match = FindMatchingBracket(ch, FlashLimit());
@@ -145,7 +145,7 @@ void BraceMagic()
         return;
     // The braces must fit; then so does the last new line, which holds
     // the text after the point, at most the blanks before it, and the tab.
-    CheckRoom(std::strlen(line_buffer), count);
+    CheckRoom(line_buffer_length, count);
     InsertChar('{');
     if (current_modes.c_mode) {
         // The count is the number of line breaks too; newline-and-indent

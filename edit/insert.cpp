@@ -54,7 +54,7 @@ static void RoomToType(int32_t count)
 {
     if (count <= 0)
         return;
-    size_t length = std::strlen(line_buffer);
+    size_t length = line_buffer_length;
     if (length + size_t(count) < size_t(TypedLineLimit()) + 1)
         GrowLineBuffer(length + size_t(count));
 }
@@ -83,8 +83,15 @@ void InsertChar(int ch)
         AbortCommand("");
     Buffer* buffer = current_buffer;
     int index = buffer->point_index;
+    // The working line's own length, not the first NUL's: a NUL read
+    // from a file is a character of the line.
+    size_t length = line_buffer_length;
+    if (static_cast<int64_t>(length) + count >= static_cast<int64_t>(TypedLineLimit()) + 1)
+        AbortCommand("line too long");
     RoomToType(count);
-    InsertChars(ch, line_buffer, index, count, TypedLineLimit() + 1);
+    std::memmove(line_buffer + index + count, line_buffer + index, length - static_cast<size_t>(index) + 1);
+    std::memset(line_buffer + index, ch, static_cast<size_t>(count));
+    line_buffer_length = length + size_t(count);
     SetModified(buffer);
     SetLineChanged(buffer->point_line);
     AdjustMarksForInsertion(buffer->point_line, index, buffer->point_line, index + count);
@@ -98,27 +105,28 @@ static void InsertRun(const char* text, size_t length)
         return;
     Buffer* buffer = current_buffer;
     int index = buffer->point_index;
-    size_t old_length = std::strlen(line_buffer);
+    size_t old_length = line_buffer_length;
     if (old_length + length >= static_cast<size_t>(TypedLineLimit()) + 1)
         AbortCommand("line too long");
     // One move of the tail, not one a character: the line may be long.
     GrowLineBuffer(old_length + length);
     std::memmove(line_buffer + index + length, line_buffer + index, old_length - size_t(index) + 1);
     std::memcpy(line_buffer + index, text, length);
+    line_buffer_length = old_length + length;
     buffer->point_index = index + static_cast<int>(length);
     SetModified(buffer);
     AdjustMarksForInsertion(buffer->point_line, index, buffer->point_line, buffer->point_index);
     SetLineChanged(buffer->point_line);
 }
 
-void InsertString(const char* text)
+void InsertString(std::string_view text)
 {
     // Line breaks are dropped; the rest is checked as a whole first, so
     // a string that does not fit changes nothing.
     std::string kept;
-    for (const char* p = text; *p != '\0'; ++p)
-        if (*p != '\n')
-            kept.push_back(*p);
+    for (char c : text)
+        if (c != '\n')
+            kept.push_back(c);
     InsertRun(kept.data(), kept.size());
 }
 
@@ -137,7 +145,7 @@ void InsertTypedCharacter(const char* bytes)
         Buffer* buffer = current_buffer;
         int at = buffer->point_index;
         int end = at;
-        for (int32_t i = 0; i < count && line_buffer[end] != '\0'; i++)
+        for (int32_t i = 0; i < count && size_t(end) < line_buffer_length; i++)
             end += CharacterBytes(line_buffer, size_t(end));
         if (end > at)
             DeleteBetween(buffer->point_line, at, buffer->point_line, end);
@@ -173,7 +181,7 @@ void InsertNewline()
         stepped_back = true;
     }
 
-    std::string tail(line_buffer + buffer->point_index);
+    std::string tail(WorkingLine().substr(size_t(buffer->point_index)));
     SetModified(buffer);
 
     // The new lines share one stored empty text; texts are never changed
@@ -185,8 +193,8 @@ void InsertNewline()
     for (int32_t i = 1; i < count; ++i)
         last = AppendRunLine(last, empty);
 
-    line_buffer[buffer->point_index] = '\0';
-    SetLineText(buffer->point_line, line_buffer);
+    CutWorkingLine(size_t(buffer->point_index));
+    SetLineText(buffer->point_line, WorkingLine());
     InsertLines(buffer, buffer->point_line, run.first, last, count);
     run.first = nullptr;
 
@@ -194,7 +202,7 @@ void InsertNewline()
     // is written back, which the SetModified below makes sure of.
     buffer->point_line = last;
     buffer->point_index = 0;
-    std::memcpy(line_buffer, tail.c_str(), tail.size() + 1);
+    SetWorkingLine(tail);
 
     if (stepped_back)
         ForwardChar();
@@ -202,10 +210,10 @@ void InsertNewline()
     AdjustMarksForInsertion(start.line, start.index, buffer->point_line, buffer->point_index);
 }
 
-void CopyWithLimit(std::string& destination, int at, const char* source)
+void CopyWithLimit(std::string& destination, int at, std::string_view source)
 {
     // Checked before copying, so destination is never left half written.
-    if (!CopyFits(at, std::strlen(source)))
+    if (!CopyFits(at, source.size()))
         AbortWithReload("line too long");
     destination.resize(size_t(at));
     destination += source;
@@ -274,10 +282,10 @@ Position InsertText(Line* from_line, int from_index, Line* to_line, int to_index
     SwapAddress first_address;
     SwapAddress last_address = 0;
     if (one_line) {
-        first_address = StoreText((head + first + tail).c_str());
+        first_address = StoreText(head + first + tail);
     } else {
-        first_address = StoreText((head + first).c_str());
-        last_address = StoreText((last + tail).c_str());
+        first_address = StoreText(head + first);
+        last_address = StoreText(last + tail);
     }
 
     // Nothing below can fail: link and give the texts.  A target outside
@@ -307,9 +315,9 @@ Position InsertText(Line* from_line, int from_index, Line* to_line, int to_index
     return end;
 }
 
-bool IsBlank(const char* text)
+bool IsBlank(std::string_view text)
 {
-    return text[std::strspn(text, " \t")] == '\0';
+    return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 // ---------------------------------------------------------------------
@@ -325,7 +333,7 @@ void ReplaceChar()
     int32_t count = repeat_count;
     repeat_count = 1;
     for (int32_t i = 0; i < count; ++i) {
-        if (line_buffer[current_buffer->point_index] != '\0')
+        if (size_t(current_buffer->point_index) < line_buffer_length)
             DeleteNextChar();
         InsertChar(last_key);
     }
@@ -337,7 +345,7 @@ void Newline()
     // pushed down: RETURN then walks into space left for typing.
     Buffer* buffer = current_buffer;
     Line* next = buffer->point_line->next;
-    if (repeat_count == 1 && line_buffer[buffer->point_index] == '\0' && next != nullptr &&
+    if (repeat_count == 1 && size_t(buffer->point_index) >= line_buffer_length && next != nullptr &&
         LineLength(next) == 0 && next->next != nullptr && LineLength(next->next) == 0) {
         MoveToLineStart(next);
         return;

@@ -83,7 +83,9 @@ void DeleteBetween(Line* line1, int index1, Line* line2, int index2)
         if (index1 >= index2)
             return;
         SetModified(buffer);
-        std::memmove(line_buffer + index1, line_buffer + index2, std::strlen(line_buffer + index2) + 1);
+        size_t end = std::min(size_t(index2), line_buffer_length);
+        std::memmove(line_buffer + index1, line_buffer + end, line_buffer_length - end + 1);
+        line_buffer_length -= end - size_t(index1);
         AdjustMarksForDeletion(line1, index1, line2, index2);
         SetLineChanged(line1);
         return;
@@ -99,6 +101,7 @@ void DeleteBetween(Line* line1, int index1, Line* line2, int index2)
         AbortWithReload("line too long");
     GrowLineBuffer(size_t(index1) + tail.size());
     std::memcpy(line_buffer + index1, tail.c_str(), tail.size() + 1);
+    line_buffer_length = size_t(index1) + tail.size();
     AdjustMarksForDeletion(line1, index1, line2, index2);
     SetLineChanged(line1);
 }
@@ -156,8 +159,8 @@ Line* CutRange(Line* line1, int index1, Line* line2, int index2)
     std::string first = TextFrom(line1, index1);
     if (one_line)
         first.resize(static_cast<size_t>(index2 - index1));
-    SwapAddress first_address = StoreText(first.c_str());
-    SwapAddress last_address = one_line ? 0 : StoreText(TextBefore(line2, index2).c_str());
+    SwapAddress first_address = StoreText(first);
+    SwapAddress last_address = one_line ? 0 : StoreText(TextBefore(line2, index2));
 
     // The entry is a copy: the lines that leave the buffer stay with the
     // undo journal, which puts these very records back.
@@ -229,7 +232,7 @@ void KillRange(Line* line1, int index1, Line* line2, int index2, bool prepend)
                 RefuseTooLong();
             joined += rest;
         }
-        joined_address = StoreText(joined.c_str());
+        joined_address = StoreText(joined);
     }
 
     MovePointTo(line1, index1);
@@ -298,9 +301,9 @@ void DeleteBlankLinesAroundPoint()
 {
     repeat_count = 1;
     Buffer* buffer = current_buffer;
-    if (!IsBlank(line_buffer) && line_buffer[buffer->point_index] != '\0')
+    if (!IsBlank(WorkingLine()) && size_t(buffer->point_index) < line_buffer_length)
         return;
-    while (IsBlank(line_buffer) && buffer->point_line->previous != nullptr)
+    while (IsBlank(WorkingLine()) && buffer->point_line->previous != nullptr)
         MoveToLineStart(buffer->point_line->previous);
     EndOfLine();
     DeleteWhiteSpace();
@@ -309,8 +312,8 @@ void DeleteBlankLinesAroundPoint()
     // delete-white-space would take the blanks in the middle of a text
     // line that directly follows, where only its leading blanks must go.
     BeginningOfLine();
-    while (IsBlank(line_buffer)) {
-        if (buffer->point_line->next == nullptr && line_buffer[buffer->point_index] == '\0')
+    while (IsBlank(WorkingLine())) {
+        if (buffer->point_line->next == nullptr && size_t(buffer->point_index) >= line_buffer_length)
             break;
         DeleteWhiteSpace();
         repeat_count = 1;
@@ -337,7 +340,7 @@ void KillToEndOfLine()
     Buffer* buffer = current_buffer;
     Line* line = buffer->point_line;
     int index = buffer->point_index;
-    int length = static_cast<int>(std::strlen(line_buffer));
+    int length = static_cast<int>(line_buffer_length);
     Line* end_line = line;
     int end_index = length;
     if (argument_given) {

@@ -37,7 +37,7 @@ int IndexForColumn(Line* line, int column)
 
 static int PointLength()
 {
-    return static_cast<int>(std::strlen(line_buffer));
+    return static_cast<int>(line_buffer_length);
 }
 
 static bool AtBufferEnd()
@@ -92,7 +92,7 @@ void ForwardChar()
     repeat_count = 1;
     Buffer* buffer = current_buffer;
     for (int32_t i = 0; i < count; ++i) {
-        if (line_buffer[buffer->point_index] != '\0')
+        if (size_t(buffer->point_index) < line_buffer_length)
             buffer->point_index += CharacterBytes(line_buffer, size_t(buffer->point_index));
         else if (buffer->point_line->next != nullptr)
             MoveToLineStart(buffer->point_line->next);
@@ -126,7 +126,7 @@ static void MoveVertically(Line* target)
     // A run of C-N and C-P keeps one column, so passing through a short
     // line does not pull the cursor left for good.
     if (last_command_kind != KindLineMotion)
-        goal_column = StringColumn(line_buffer, current_buffer->point_index);
+        goal_column = StringColumn(WorkingLine(), current_buffer->point_index);
     command_kind = KindLineMotion;
     MoveToLineStart(target);
     current_buffer->point_index = IndexForColumn(target, goal_column);

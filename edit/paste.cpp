@@ -230,7 +230,7 @@ void InsertPastedText()
         if (run.empty())
             return;
         repeat_count = 1;
-        InsertString(run.c_str());
+        InsertString(run);
         run.clear();
     };
     auto read_byte = [&put_run] {
@@ -253,7 +253,7 @@ void InsertPastedText()
         }
         if (byte == 0 || cutting)
             continue;
-        if (!LinesUnlimited() && std::strlen(line_buffer) + run.size() + 1 >= size_t(line_buffer_size)) {
+        if (!LinesUnlimited() && line_buffer_length + run.size() + 1 >= size_t(line_buffer_size)) {
             cutting = true;
             lines_cut++;
             continue;

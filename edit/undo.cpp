@@ -320,7 +320,7 @@ bool WorkingLineDiffers(Buffer* buffer)
     if (buffer != current_buffer || buffer == nullptr || buffer->point_line == nullptr)
         return false;
     std::string stored;
-    return std::strcmp(ReadText(buffer->point_line->text_address, stored), line_buffer) != 0;
+    return ReadText(buffer->point_line->text_address, stored) != WorkingLine();
 }
 
 // The pending unit ends with the working line as it was when the
@@ -567,16 +567,16 @@ SwapAddress OldText(Unit& unit, const Change& change)
     if (change.old_held < 0)
         return change.old_text;
     // Stored now, the first time it is needed, and kept as stored.
-    SwapAddress stored = StoreText(unit.held[size_t(change.old_held)].c_str()) & text_bits;
+    SwapAddress stored = StoreText(unit.held[size_t(change.old_held)]) & text_bits;
     return stored;
 }
 
 int LengthOf(Buffer* buffer, Line* line)
 {
     if (buffer == current_buffer && line == buffer->point_line)
-        return int(std::strlen(line_buffer));
+        return int(line_buffer_length);
     std::string text;
-    return int(std::strlen(ReadText(line->text_address, text)));
+    return int(ReadText(line->text_address, text).size());
 }
 
 void PutBack(History& history, Unit& unit)
@@ -648,17 +648,17 @@ void ReturnToSavedText(Buffer* buffer)
 }
 
 // Whether after is before with one character put in or replaced.
-bool OneCharacterApart(const char* before, const char* after)
+bool OneCharacterApart(std::string_view before, std::string_view after)
 {
-    size_t a = std::strlen(before);
-    size_t b = std::strlen(after);
+    size_t a = before.size();
+    size_t b = after.size();
     auto continuation = [](char c) { return utf8_text && (static_cast<unsigned char>(c) & 0xc0) == 0x80; };
     // The common ends, each cut back to a character's start, so that the
     // part between them is whole characters on both sides.
     size_t p = 0;
     while (p < a && p < b && before[p] == after[p])
         p++;
-    while (p > 0 && (continuation(after[p]) || continuation(before[p])))
+    while (p > 0 && ((p < b && continuation(after[p])) || (p < a && continuation(before[p]))))
         p--;
     size_t s = 0;
     while (p + s < a && p + s < b && before[a - 1 - s] == after[b - 1 - s])
@@ -667,9 +667,9 @@ bool OneCharacterApart(const char* before, const char* after)
         s--;
     size_t removed = a - p - s;
     size_t added = b - p - s;
-    if (added == 0 || size_t(CharacterBytes(after, p)) != added)
+    if (added == 0 || size_t(CharacterBytes(after.data(), p)) != added)
         return false;
-    return removed == 0 || size_t(CharacterBytes(before, p)) == removed;
+    return removed == 0 || size_t(CharacterBytes(before.data(), p)) == removed;
 }
 
 Frame StartFrame(bool held)
@@ -704,7 +704,7 @@ void PushFrame(bool held)
     frames.push_back(StartFrame(held));
     SettleMovedPending();
     if (pending.history != nullptr) {
-        pending.snapshot = line_buffer;
+        pending.snapshot = WorkingLine();
         pending.snapshot_taken = true;
     }
 }
@@ -728,13 +728,13 @@ void PopFrame()
     SettleMovedPending();
     if (pending.history != nullptr && pending.snapshot_taken) {
         bool same_line = buffer == pending.history->buffer && buffer->point_line == pending.line;
-        bool untouched = same_line && pending.snapshot == line_buffer;
+        bool untouched = same_line && pending.snapshot == WorkingLine();
         if (untouched && !frame.opened) {
             // Nothing typed: no key joins the run any more.  Its text is
             // stored when something needs it.
             pending.mergeable = false;
         } else if (same_line && !frame.opened && !frame.held && pending.mergeable &&
-                   OneCharacterApart(pending.snapshot.c_str(), line_buffer)) {
+                   OneCharacterApart(pending.snapshot, WorkingLine())) {
             if (pending.count < undo_typing_unit) {
                 pending.count++;
                 pending.snapshot_taken = false;
@@ -765,7 +765,7 @@ void PopFrame()
                 if (same_line) {
                     Unit& unit = OpenUnit(history);
                     // A key that typed one character starts a run of its own.
-                    bool typed = unit.changes.empty() && !frame.held && OneCharacterApart(before.c_str(), line_buffer);
+                    bool typed = unit.changes.empty() && !frame.held && OneCharacterApart(before, WorkingLine());
                     Change record{ChangeKind::text, line, nullptr, nullptr, 0, 0, 0, Hold(unit, before), -1};
                     Append(unit, record);
                     unit.pending = true;
@@ -784,7 +784,7 @@ void PopFrame()
         Append(unit, record);
         unit.pending = true;
         std::string stored;
-        bool typed = alone && !frame.held && OneCharacterApart(ReadText(old_text, stored), line_buffer);
+        bool typed = alone && !frame.held && OneCharacterApart(ReadText(old_text, stored), WorkingLine());
         pending = Pending{&history, &unit, line, 1, typed, false, std::string()};
     }
 }

@@ -123,26 +123,24 @@ void CaseWordCapitalize()
     for (int32_t i = 0; i < count; ++i) {
         SkipToWord(1);
         int index = buffer->point_index;
-        if (buffer->point_line->next == nullptr && line_buffer[index] == '\0')
+        if (buffer->point_line->next == nullptr && size_t(index) >= line_buffer_length)
             break;
         SetModified(buffer);
         SetLineChanged(buffer->point_line);
         // The word's end, then the line again with the word converted:
         // its first character to a capital, the rest to small letters.
-        int first = line_buffer[index] == '\0' ? 0 : CharacterBytes(line_buffer, size_t(index));
+        int first = size_t(index) >= line_buffer_length ? 0 : CharacterBytes(line_buffer, size_t(index));
         int end = index + first;
         while (IsWordAt(line_buffer, size_t(end)))
             end += CharacterBytes(line_buffer, size_t(end));
-        int length = int(std::strlen(line_buffer));
+        int length = int(line_buffer_length);
         Line* line = buffer->point_line;
         std::string converted(line_buffer, size_t(index));
         ConvertSpan(line, line_buffer, length, index, index + first, true, converted);
         ConvertSpan(line, line_buffer, length, index + first, end, false, converted);
         int word_end = int(converted.size());
         converted.append(line_buffer + end, size_t(length - end));
-        GrowLineBuffer(converted.size());
-        std::memcpy(line_buffer, converted.data(), converted.size());
-        line_buffer[converted.size()] = '\0';
+        SetWorkingLine(converted);
         buffer->point_index = word_end;
     }
 }
@@ -188,7 +186,7 @@ void MoveOverBrackets(int direction)
     char ch = line_buffer[buffer->point_index];
     if (ch == '\0' || std::strchr("){}(", ch) == nullptr)
         AbortCommand(nullptr);
-    if (!OutsideQuotes(line_buffer, buffer->point_index))
+    if (!OutsideQuotes(WorkingLine(), buffer->point_index))
         AbortCommand("In quotes");
     const Position* partner =
         FindMatchingBracket(ch, direction > 0 ? buffer->last_line : buffer->first_line);
@@ -240,14 +238,15 @@ void StringLength()
     // Both searches take in the character at point; the backward one
     // finds nothing from the end of the line, and never reads before it.
     int open = -1;
-    if (line_buffer[index] != '\0')
+    std::string_view line = WorkingLine();
+    if (size_t(index) < line.size())
         for (int i = index; i >= 0 && open < 0; --i)
-            if (line_buffer[i] == '"')
+            if (line[size_t(i)] == '"')
                 open = i;
-    const char* close_at = std::strchr(line_buffer + index, '"');
-    if (open < 0 || close_at == nullptr)
+    size_t close_at = size_t(index) < line.size() ? line.find('"', size_t(index)) : std::string_view::npos;
+    if (open < 0 || close_at == std::string_view::npos)
         AbortCommand("Where are the quotes?");
-    int close = int(close_at - line_buffer);
+    int close = int(close_at);
 
     // An escape counts as the one character it stands for: a backslash
     // with the character after it, or with up to three digits.  Nothing
@@ -285,23 +284,23 @@ void TransposeChars()
     // With one character on the line the swap would carry it across the
     // line break to the end of the line above: refused instead, as at the
     // start of a line.
-    if (index == 1 && line_buffer[1] == '\0')
+    if (index == 1 && line_buffer_length == 1)
         AbortCommand(nullptr);
     // The character before the point, whole: a UTF-8 character is moved
     // with all its bytes.
     size_t start = CharacterStartBefore(line_buffer, size_t(index));
     std::string before(line_buffer + start, size_t(index) - start);
-    if (start == 0 && line_buffer[index] == '\0')
+    if (start == 0 && size_t(index) >= line_buffer_length)
         AbortCommand(nullptr);
     repeat_count = 1;
     DeletePreviousChar();
-    if (line_buffer[buffer->point_index] != '\0') {
+    if (size_t(buffer->point_index) < line_buffer_length) {
         ForwardChar();
-        InsertString(before.c_str());
+        InsertString(before);
         BackwardChar();
     } else {
         BackwardChar();
-        InsertString(before.c_str());
+        InsertString(before);
         ForwardChar();
     }
 }

@@ -155,9 +155,9 @@ CopyResult WriteText(int handle, Buffer* buffer, bool (*interrupted)())
     copy_lines = 0;
     copy_chars = 0;
     for (Line* line = buffer->first_line; line != nullptr; line = line->next) {
-        const char* text = GetLineText(line, scratch);
-        size_t length = std::strlen(text);
-        bytes.append(text, length);
+        std::string_view text = GetLineText(line, scratch);
+        size_t length = text.size();
+        bytes.append(text);
         copy_chars += int64_t(length);
         if (line->next != nullptr || (files_should_end_with_newline != 0 && length > 0)) {
             bytes += line_end;

@@ -179,8 +179,9 @@ bool Refill()
     reading.next = 0;
     reading.left = int(got);
     // One look over the whole chunk spares a look over every line of it:
-    // a NUL is rare, and a line is short beside the chunk.
-    reading.nul_in_area = std::memchr(read_area, '\0', size_t(got)) != nullptr;
+    // a NUL is rare, and a line is short beside the chunk.  Only the H19
+    // drops a NUL; elsewhere it is a byte of the line like any other.
+    reading.nul_in_area = !LinesUnlimited() && std::memchr(read_area, '\0', size_t(got)) != nullptr;
     return true;
 }
 
@@ -409,7 +410,7 @@ int ReadFileLine(std::string& target)
             CloseFileHandle();
             return -1;
         }
-        if (ch == '\0') {
+        if (ch == '\0' && !LinesUnlimited()) {
             NoteIncomplete();
             continue;
         }
@@ -438,7 +439,7 @@ void ReadFileAtPoint(const char* file_name)
     Buffer* buffer = current_buffer;
     // A buffer that holds nothing takes the kind of the file read into
     // it; inserting into text keeps the kind the text already has.
-    bool empty = buffer->first_line == buffer->last_line && line_buffer[0] == '\0';
+    bool empty = buffer->first_line == buffer->last_line && line_buffer_length == 0;
     if (!OpenFileForReading(file_name)) {
         buffer->file_id = no_file_identity;
         if (empty) {
@@ -535,7 +536,7 @@ Line* AddLine(SwapAddress address)
     return run.last;
 }
 
-Line* AddLineAfter(Buffer*, Line*, const char* text)
+Line* AddLineAfter(Buffer*, Line*, std::string_view text)
 {
     return AddLine(StoreText(text));
 }
@@ -552,7 +553,7 @@ Line* AddReadLineAfter(Buffer* buffer, Line* after, const std::string& text)
 }
 
 // The next line when the chunk read holds all of it with its line feed
-// and nothing in it needs a thought (no NUL in the chunk, not a DOS
+// and nothing in it needs a thought (no NUL the H19 drops, not a DOS
 // file, short enough for a line): its text is stored from the chunk
 // itself, without the copy ReadFileLine makes.  False, with nothing
 // taken, for every other line, which ReadFileLine then reads.
@@ -611,7 +612,7 @@ void InsertFileLines(const char* file_name)
         first = area;
     } else {
         first = head;
-        CopyWithLimit(first, start_index, area.c_str());
+        CopyWithLimit(first, start_index, area);
     }
     int first_end = int(first.size());
 
@@ -634,7 +635,7 @@ void InsertFileLines(const char* file_name)
     // go with it, so that whatever ends the reading from now on, the
     // tail and the marks stay where they belong.
     SwapAddress first_address = StoreTextOfLength(first.c_str(), first.size());
-    Line* tail_line = NewRunLine(StoreText(tail.c_str()));
+    Line* tail_line = NewRunLine(StoreText(tail));
     InsertLines(buffer, start, tail_line, tail_line, 1);
     GiveLineText(buffer, start, first_address);
     file_text_changed = true;
@@ -672,7 +673,7 @@ void InsertFileLines(const char* file_name)
                 SetLineTextOf(buffer, tail_line, joined.c_str(), joined.size());
                 AdjustMarksForInsertion(tail_line, 0, tail_line, end_index);
             } else {
-                AddLineAfter(buffer, line, area.c_str());
+                AddLineAfter(buffer, line, area);
                 too_long = true;
             }
         }
@@ -745,7 +746,7 @@ long long BytesBetween(Line* line1, int index1, Line* line2, int index2)
     std::string scratch;
     long long total = 0;
     for (Line* line = line1;; line = line->next) {
-        int length = int(std::strlen(GetLineText(line, scratch)));
+        int length = int(GetLineText(line, scratch).size());
         int from = line == line1 ? index1 : 0;
         int to = line == line2 ? std::min(index2, length) : length;
         if (from < to)
@@ -775,14 +776,14 @@ void WriteLines(Line* line1, int index1, Line* line2, int index2, bool end_with_
     if (in_place && !FileReserve(writing.handle, new_size))
         AbortWithReload("Write error");
     for (Line* line = line1;; line = line->next) {
-        const char* text = GetLineText(line, scratch);
-        int length = int(std::strlen(text));
+        std::string_view text = GetLineText(line, scratch);
+        int length = int(text.size());
         int from = line == line1 ? index1 : 0;
         int to = line == line2 ? index2 : length;
         if (to > length)
             to = length;
         if (from < to) {
-            PutBytes(text + from, size_t(to - from));
+            PutBytes(text.data() + from, size_t(to - from));
             file_chars += to - from;
         }
         if (line == line2 || line->next == nullptr)

@@ -120,8 +120,7 @@ int BuildReplacement()
     }
     int new_end = out.length;
     out.Append(match_text + match_end, match_length - match_end);
-    GrowLineBuffer(size_t(out.length));
-    std::memcpy(line_buffer, out.text.c_str(), size_t(out.length) + 1);
+    SetWorkingLine(out.text);
     // Never below 1, and never inside the UTF-8 character that starts the
     // line: past all of it.
     return new_end > 0 ? new_end : CharacterBytes(line_buffer, 0);
@@ -264,7 +263,7 @@ int ReplaceAtPoint(int start, int end)
     Buffer* buffer = current_buffer;
     Line* line = buffer->point_line;
     int point_end = BuildReplacement();
-    int length = int(std::strlen(line_buffer));
+    int length = int(line_buffer_length);
     // The builder's end is never below 1; what followed the match tells
     // where the replacement truly ends, and so how far later marks move.
     int replaced_end = length - (match_length - end);

@@ -223,7 +223,7 @@ const Position* Walk(int direction, Matcher match)
     Line* line = buffer->point_line;
     int   index = buffer->point_index;
     if (direction > 0) {
-        if (index >= static_cast<int>(std::strlen(line_buffer))) {
+        if (index >= static_cast<int>(line_buffer_length)) {
             line = line->next;
             index = 0;
         }

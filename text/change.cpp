@@ -28,9 +28,9 @@ void Tell(const TextChange& change)
 int StoredLength(Buffer* buffer, Line* line)
 {
     if (buffer == current_buffer && line == buffer->point_line)
-        return int(std::strlen(line_buffer));
+        return int(line_buffer_length);
     std::string text;
-    return int(std::strlen(ReadText(line->text_address, text)));
+    return int(ReadText(line->text_address, text).size());
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ void GiveLineText(Buffer* buffer, Line* line, SwapAddress text)
         Tell(TextChange{buffer, ChangeKind::text, line, nullptr, nullptr, 0, old_text, text & ~SwapAddress(1)});
 }
 
-void SetLineText(Line* line, const char* text)
+void SetLineText(Line* line, std::string_view text)
 {
     GiveLineText(current_buffer, line, StoreText(text));
 }

@@ -78,7 +78,7 @@ void RemoveLines(Buffer* buffer, Line* first, Line* last);
 // Gives a line of the buffer a text already stored.
 void GiveLineText(Buffer* buffer, Line* line, SwapAddress text);
 // Stores text and gives it to a line of the current buffer.
-void SetLineText(Line* line, const char* text);
+void SetLineText(Line* line, std::string_view text);
 void SetLineTextOf(Buffer* buffer, Line* line, const char* text, size_t length);
 // The buffer's text becomes one empty line, the point and every mark at
 // its start; the empty text is stored before the old lines go.

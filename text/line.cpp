@@ -33,6 +33,7 @@ Line*      free_lines;
 LineBlock* line_blocks;
 // first_line_area or a larger one, from ResetLineState on.
 char*      line_buffer;
+size_t     line_buffer_length;
 size_t     line_buffer_capacity;
 int        line_buffer_changed;
 long       line_blocks_released;
@@ -197,6 +198,7 @@ void ResetLineState()
     line_buffer = first_line_area;
     line_buffer_capacity = sizeof first_line_area;
     std::memset(line_buffer, 0, line_buffer_capacity);
+    line_buffer_length = 0;
     line_buffer_changed = 0;
     line_blocks_released = 0;
     working_line_unstored = false;
@@ -391,10 +393,10 @@ void GrowLineBuffer(size_t length)
     line_buffer_capacity = capacity;
 }
 
-const char* GetLineText(Line* line, std::string& scratch)
+std::string_view GetLineText(Line* line, std::string& scratch)
 {
     if (IsPointLine(line))
-        return line_buffer;
+        return WorkingLine();
     return ReadText(line->text_address, scratch);
 }
 
@@ -403,8 +405,32 @@ char* CopyLineText(Line* line, std::string& target)
     if (!IsPointLine(line))
         ReadText(line->text_address, target);
     else
-        target.assign(line_buffer);
+        target.assign(WorkingLine());
     return target.data();
+}
+
+void SetWorkingLine(std::string_view text)
+{
+    // A part of the working line itself is copied out before a larger
+    // area takes the place of the one it points into.
+    if (text.size() >= line_buffer_capacity && text.data() >= line_buffer &&
+        text.data() < line_buffer + line_buffer_capacity) {
+        std::string copy(text);
+        SetWorkingLine(copy);
+        return;
+    }
+    GrowLineBuffer(text.size());
+    std::memmove(line_buffer, text.data(), text.size());
+    line_buffer[text.size()] = '\0';
+    line_buffer_length = text.size();
+}
+
+void CutWorkingLine(size_t length)
+{
+    if (length < line_buffer_length) {
+        line_buffer[length] = '\0';
+        line_buffer_length = length;
+    }
 }
 
 void FetchLineBuffer()
@@ -412,9 +438,7 @@ void FetchLineBuffer()
     if (current_buffer == nullptr || current_buffer->point_line == nullptr)
         return;
     std::string text;
-    ReadText(current_buffer->point_line->text_address, text);
-    GrowLineBuffer(text.size());
-    std::memcpy(line_buffer, text.c_str(), text.size() + 1);
+    SetWorkingLine(ReadText(current_buffer->point_line->text_address, text));
 }
 
 // Comparing first keeps the swap file from growing when a change was
@@ -425,10 +449,10 @@ void SaveLineBuffer()
         return;
     Line* line = current_buffer->point_line;
     std::string stored;
-    if (std::strcmp(ReadText(line->text_address, stored), line_buffer) == 0)
+    if (ReadText(line->text_address, stored) == WorkingLine())
         return;
     working_line_unstored = true;
-    SetLineText(line, line_buffer);
+    SetLineText(line, WorkingLine());
     working_line_unstored = false;
     line_buffer_changed = 0;
 }

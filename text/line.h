@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include "text/swap_address.h"
 
 // Lines keep no characters in memory: the text lives in the swap
@@ -98,8 +99,11 @@ extern Line*      free_lines;
 extern LineBlock* line_blocks;
 // The point line's characters.  Its area grows to take any line and
 // never shrinks; every writer that lengthens the text calls
-// GrowLineBuffer first.
+// GrowLineBuffer first.  The text is line_buffer_length bytes, any of
+// which may be a NUL; a NUL follows it as well, for readers that look
+// one past the end, and every writer keeps both.
 extern char*      line_buffer;
+extern size_t     line_buffer_length;
 extern size_t     line_buffer_capacity;
 extern int        line_buffer_changed;
 extern long       line_blocks_released;  // blocks given back by collections, ever
@@ -135,10 +139,16 @@ void  CollectLineBlocks();
 // Room in line_buffer for a text of length characters and its NUL;
 // what it holds is kept.
 void GrowLineBuffer(size_t length);
+// The working line as a text, and a new text for it (the changed flags
+// are the caller's).
+inline std::string_view WorkingLine() { return {line_buffer, line_buffer_length}; }
+void SetWorkingLine(std::string_view text);
+// The working line's text ends at length (at most its length now).
+void CutWorkingLine(size_t length);
 // Texts are read into a std::string, so that no line is ever cut to
 // the size of an area: GetLineText gives line_buffer for the point's
 // line and otherwise scratch's text.
-const char* GetLineText(Line* line, std::string& scratch);
-char*       CopyLineText(Line* line, std::string& target);
+std::string_view GetLineText(Line* line, std::string& scratch);
+char*            CopyLineText(Line* line, std::string& target);
 void        FetchLineBuffer();
 void        SaveLineBuffer();

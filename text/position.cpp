@@ -62,7 +62,7 @@ Line* LinesBackward(Line* line, int32_t count)
 int LineLength(Line* line)
 {
     std::string scratch;
-    return static_cast<int>(std::strlen(GetLineText(line, scratch)));
+    return static_cast<int>(GetLineText(line, scratch).size());
 }
 
 // ---------------------------------------------------------------------

@@ -188,21 +188,20 @@ void CopyStoredBytes(long long position, size_t count, char* target)
         AbortWithReload("IO error");
 }
 
-// A text is copied out a block's share at a time, with one memchr and
-// one memcpy each instead of byte by byte: reading a large file stores
-// every byte of it here, and the byte loop was most of that time.  The
-// blocks asked for are exactly those the byte-by-byte walk would ask
-// for: the next block is fetched whenever a block is used up before the
-// text has ended, so a long text passes through the read blocks once,
-// in order.  A damaged file cannot make the copy run on past the texts
-// stored so far: it ends there, or at the H19's 511 characters.
-const char* ReadText(SwapAddress address, std::string& target)
+namespace {
+
+// The H19's texts: their bytes up to a NUL.  A text is copied out a
+// block's share at a time, with one memchr and one memcpy each instead
+// of byte by byte: reading a large file stores every byte of it here,
+// and the byte loop was most of that time.  The blocks asked for are
+// exactly those the byte-by-byte walk would ask for: the next block is
+// fetched whenever a block is used up before the text has ended, so a
+// long text passes through the read blocks once, in order.  A damaged
+// file cannot make the copy run on past the texts stored so far: it
+// ends there, or at the H19's 511 characters.
+void ReadEndedText(const char* from, size_t left, SwapAddress block_start, std::string& target)
 {
-    target.clear();
-    const char* from = SwapBlockPointer(address, false);
-    size_t left = size_t(swap_block_left);
-    SwapAddress block_start = address & block_mask;
-    size_t cap = LinesUnlimited() ? size_t(unlimited_line) : size_t(line_buffer_size - 1);
+    size_t cap = size_t(line_buffer_size - 1);
     for (;;) {
         size_t part = std::min(left, cap - target.size());
         const void* end = std::memchr(from, '\0', part);
@@ -222,23 +221,103 @@ const char* ReadText(SwapAddress address, std::string& target)
             left = size_t(swap_block_left);
         }
     }
-    return target.c_str();
 }
 
-SwapAddress StoreText(const char* text)
+// The length that starts a text elsewhere (ARCHITECTURE.md): base 128,
+// low bits first.  At most five bytes, all in the text's first block.
+constexpr size_t longest_length_bytes = 5;
+
+size_t LengthBytes(size_t length)
 {
-    // On the H19 longer texts are cut, so that every stored text fits
-    // the 511 characters a line may have there; a text is cut where a
-    // line ends on either profile.
-    size_t length = LinesUnlimited() ? std::strlen(text) : strnlen(text, line_buffer_size - 1);
-    if (const void* newline = std::memchr(text, '\n', length))
-        length = size_t(static_cast<const char*>(newline) - text);
-    return StoreTextOfLength(text, length);
+    size_t bytes = 1;
+    for (; length >= 128; length >>= 7)
+        bytes++;
+    return bytes;
+}
+
+void PutLength(char* to, size_t length)
+{
+    for (; length >= 128; length >>= 7)
+        *to++ = char(0x80 | (length & 0x7f));
+    *to = char(length);
+}
+
+// A length is read only as far as its block goes and as many bytes as
+// a length may have: a damaged file gives a wrong length, never a read
+// past the block.
+size_t TakeLength(const char*& from, size_t& left)
+{
+    size_t length = 0;
+    int shift = 0;
+    for (size_t i = 0; i < longest_length_bytes && left > 0; i++) {
+        auto byte = static_cast<unsigned char>(*from++);
+        left--;
+        length |= size_t(byte & 0x7f) << shift;
+        shift += 7;
+        if ((byte & 0x80) == 0)
+            break;
+    }
+    return length;
+}
+
+// A text that carries its length: its blocks' shares are copied whole,
+// with no byte looked at.  One that would run past the texts stored so
+// far (a damaged file) ends there.
+void ReadLengthText(const char* from, size_t left, SwapAddress block_start, std::string& target)
+{
+    size_t length = std::min(TakeLength(from, left), size_t(unlimited_line));
+    target.reserve(length);
+    for (;;) {
+        size_t part = std::min(left, length - target.size());
+        target.append(from, part);
+        if (target.size() == length)
+            break;
+        block_start += units_per_block;
+        if (block_start >= swap_next)
+            break;
+        from = SwapBlockPointer(block_start, false);
+        left = size_t(swap_block_left);
+    }
+}
+
+}  // namespace
+
+std::string_view ReadText(SwapAddress address, std::string& target)
+{
+    target.clear();
+    const char* from = SwapBlockPointer(address, false);
+    size_t left = size_t(swap_block_left);
+    SwapAddress block_start = address & block_mask;
+    if (LinesUnlimited())
+        ReadLengthText(from, left, block_start, target);
+    else
+        ReadEndedText(from, left, block_start, target);
+    return target;
+}
+
+SwapAddress StoreText(std::string_view text)
+{
+    // On the H19 a text ends at its first NUL, and longer texts are cut,
+    // so that every stored text fits the 511 characters a line may have
+    // there; a text is cut where a line ends on either profile.
+    size_t length = text.size();
+    if (!LinesUnlimited()) {
+        length = std::min(length, size_t(line_buffer_size - 1));
+        if (const void* nul = std::memchr(text.data(), '\0', length))
+            length = size_t(static_cast<const char*>(nul) - text.data());
+    }
+    if (const void* newline = std::memchr(text.data(), '\n', length))
+        length = size_t(static_cast<const char*>(newline) - text.data());
+    return StoreTextOfLength(text.data(), length);
 }
 
 SwapAddress StoreTextOfLength(const char* text, size_t length)
 {
-    size_t consumed = length + 1;  // the NUL or newline that ends it included
+    // The H19's texts end with a NUL; elsewhere they start with their
+    // length.
+    bool carries_length = LinesUnlimited();
+    size_t header = carries_length ? LengthBytes(length) : 0;
+    size_t consumed = header + length + (carries_length ? 0 : 1);
 
     SwapAddress start = swap_next;
     // A text the addresses cannot reach the end of is refused before a
@@ -249,21 +328,27 @@ SwapAddress StoreTextOfLength(const char* text, size_t length)
     char* to = SwapBlockPointer(start, true);
     size_t left = size_t(swap_block_left);
     SwapAddress block_start = start & block_mask;
-    size_t remaining = consumed;  // bytes still to put into the file, the NUL last
+    if (carries_length) {
+        PutLength(to, length);
+        to += header;
+        left -= header;
+    }
+    size_t remaining = length;  // bytes of the text still to put into the file
     for (;;) {
         size_t part = std::min(left, remaining);
-        bool last = part == remaining;
-        std::memcpy(to, text, size_t(last ? part - 1 : part));
-        if (last) {
-            to[part - 1] = '\0';
-            break;
-        }
+        std::memcpy(to, text, part);
         text += part;
         remaining -= part;
+        left -= part;
+        to += part;
+        if (remaining == 0 && (carries_length || left > 0))
+            break;
         block_start += units_per_block;
         to = SwapBlockPointer(block_start, true);
         left = size_t(swap_block_left);
     }
+    if (!carries_length)
+        *to = '\0';
     swap_next += SwapAddress(2 * ((consumed + 7) / 8));
     return start | 1;
 }

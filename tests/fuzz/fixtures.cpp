@@ -69,6 +69,21 @@ std::string ManyLines()
     return text;
 }
 
+std::string NulLines()
+{
+    using namespace std::string_literals;
+    return "\0at the start\nin the\0middle\nat the end\0\n\0\0\0\n"s + Words(90) + '\0' + Words(45) + "\n";
+}
+
+std::string LongLine(size_t length)
+{
+    std::string text = Words(length);
+    for (size_t i = 37; i < text.size(); i += 997)
+        text[i] = '\t';
+    text[length * 3 / 4] = '\0';
+    return text;
+}
+
 }  // namespace
 
 const std::vector<Fixture>& Fixtures()
@@ -92,8 +107,16 @@ const std::vector<Fixture>& Fixtures()
         // line is one too long, within the first screen.
         {"near510.txt", Lines({509, 510, 511, 3})},
         {"many.txt", ManyLines()},
-        // A NUL byte cannot be kept in a line.
+        // A NUL byte is dropped on the H19 and kept on every other terminal.
         {"nul.txt", std::string("be\0fore\nafter\n", 14)},
+        // NULs at the start, in the middle and at the end of lines, and a
+        // line of nothing else.
+        {"nuls.txt", NulLines()},
+        // A line of 100,000 characters, words and tabs, with one NUL far
+        // along it, between short lines: past the H19's 511 everywhere.
+        {"longline.txt", "short\n" + LongLine(100000) + "\nlast\n"},
+        // Only a long line, with no line end.
+        {"longnonl.txt", LongLine(20000)},
         // C text: visiting it turns c-mode on, so TAB and the braces
         // indent, and the brackets (some in strings) have partners to find.
         {"brackets.c", "int f(int a)\n{\n\tif (a) {\n\t\tputs(\"(}\");\n\t}\n\n\treturn (a + (1));\n}\n"

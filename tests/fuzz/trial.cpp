@@ -173,11 +173,13 @@ struct Trial {
         bool ok = WaitForIdle(first, Deadline(options.hang_seconds)) == WaitIdleReached &&
                   TypeBytes(first, keys, Deadline(options.hang_seconds)) &&
                   WaitForIdle(first, Deadline(options.hang_seconds)) == WaitIdleReached;
-        if (ok && !fs::exists(dir.work / name))  // a question about the file: yes
+        bool asked = ok && !fs::exists(dir.work / name);
+        if (asked)  // a question about the file: yes
             ok = TypeBytes(first, "y\r", Deadline(options.hang_seconds)) &&
                  WaitForIdle(first, Deadline(options.hang_seconds)) == WaitIdleReached;
         if (ok)
             ok = ReadFileBytes(dir.work / name, as_read);
+        std::string whole = ok ? AsReadDiffersFromItsFile(asked) : std::string();
         if (!first.exited) {
             TypeBytes(first, "\x18\x03y\r", Deadline(options.hang_seconds));
             if (!WaitForExit(first, Deadline(options.end_seconds)))
@@ -190,7 +192,35 @@ struct Trial {
                 fs::remove(entry.path(), ignored);
         if (!ok)
             return Fail("the text as read could not be written", "C-X C-W right after the start wrote nothing");
+        if (!whole.empty())
+            return Fail("a file read and written unchanged lost bytes", whole);
         return true;
+    }
+
+    // On an ANSI terminal every byte of a file is kept, lines of any
+    // length and NULs among them: a fixture visited alone and written at
+    // once comes back as it was, a line end added where the last line
+    // had none.  A DOS file's ^Z ends its text, so one with a ^Z is left
+    // out, and so is a file the editor asked about before writing.
+    std::string AsReadDiffersFromItsFile(bool asked) const
+    {
+        if (asked || sequence.terminal.type.rfind("h19", 0) == 0 || sequence.args.size() != 1)
+            return "";
+        for (const Fixture& fixture : Fixtures()) {
+            if (fixture.name != sequence.args[0] || fixture.contents.find('\x1a') != std::string::npos)
+                continue;
+            std::string expected = fixture.contents;
+            if (!expected.empty() && expected.back() != '\n')
+                expected += '\n';
+            if (as_read == expected)
+                return "";
+            size_t at = 0;
+            while (at < as_read.size() && at < expected.size() && as_read[at] == expected[at])
+                at++;
+            return fixture.name + " has " + std::to_string(expected.size()) + " bytes, the file written " +
+                   std::to_string(as_read.size()) + "; they differ from byte " + std::to_string(at);
+        }
+        return "";
     }
 
     // A new size, given while the editor is idle: the terminal's model

@@ -220,6 +220,53 @@ TEST(AnsiModel, WhatARealTerminalWouldGetWrongIsAFault)
     }
 }
 
+// UTF-8 characters take the cells the library gives them; the picture
+// of a row is its characters, and a row of a picture is counted in cells.
+TEST(AnsiModel, Utf8CharactersTakeTheirCells)
+{
+    const std::string wide = "\xe6\x97\xa5", accent = "\xc3\xa9", mark = "\xcc\x81", emoji = "\xf0\x9f\x98\x80";
+    TerminalScreen s;
+    TerminalReset(s, Dialect::Ansi, 10, 20);
+    // A character cut between two reads is drawn once it is whole.
+    TerminalFeed(s, "a" + accent + wide.substr(0, 1));
+    TerminalFeed(s, wide.substr(1) + "e" + mark + emoji + "z");
+    EXPECT_EQ(s.fault, "");
+    EXPECT_EQ(Trimmed(s.text[0]), "a" + accent + wide + "e" + mark + emoji + "z");
+    EXPECT_EQ(s.column, 8);
+    EXPECT_EQ(s.cells[0][2], wide);
+    EXPECT_EQ(s.cells[0][3], "") << "a wide character's second cell";
+    EXPECT_EQ(PictureCells("|" + s.text[0] + "|"), 22);
+
+    // Writing over either half of a wide character blanks the other.
+    TerminalFeed(s, "\x1b[1;4Hx\x1b[1;7Hy");
+    EXPECT_EQ(Trimmed(s.text[0]), "a" + accent + " xe" + mark + " yz");
+    // A line of them moves whole; a character insertion or deletion
+    // that would cut one in two is a fault.
+    TerminalFeed(s, "\x1b[2H" + wide + wide + "\x1b[2;1H\x1b[2P");
+    EXPECT_EQ(Trimmed(s.text[1]), wide);
+    EXPECT_EQ(s.fault, "");
+    TerminalFeed(s, "\x1b[2;2H\x1b[P");
+    EXPECT_EQ(s.fault, "a character deletion cutting a wide character at (1,1)");
+
+    struct {
+        std::string bytes;
+        std::string fault;
+    } faults[] = {
+        {"\x1b[1;20H" + wide, "a wide character in the last column at (0,19)"},
+        {"\x1b[1;1H" + mark, "a combining mark with no character before it at (0,0)"},
+        {"\xff", "byte 255 leading no UTF-8 character at (0,0)"},
+        {"\xc3x", "a UTF-8 character cut short at (0,0)"},
+        {"\xc2\x85", "a UTF-8 character that cannot be drawn at (0,0)"},
+        {"ab\x1b[1;2H\x1b[@" + wide + "\x1b[1;3H\x1b[@", "a character insertion cutting a wide character at (0,2)"},
+    };
+    for (const auto& c : faults) {
+        TerminalScreen t;
+        TerminalReset(t, Dialect::Ansi, 10, 20);
+        TerminalFeed(t, c.bytes);
+        EXPECT_EQ(t.fault, c.fault) << c.bytes;
+    }
+}
+
 // The parts of each dialect the drivers lean on, from a screen whose
 // rows hold the letters A, B, C...: the H19 at 80 by 25, the ANSI
 // terminal at 20 by 10.
@@ -334,6 +381,12 @@ TEST(TerminalPicture, MalformedFiles)
     marks[1] = 'x';
     EXPECT_NE(ParsePicture(rows + marks + "cursor 0 0\n", 25, 80, p), "");
     EXPECT_EQ(ParsePicture(rows + "\n" + rows + "cursor 0 0\n", 25, 80, p), "");
+    // A row of wide characters counts its cells, not its bytes.
+    std::string wide_row = "|" + std::string(76, ' ') + "\xe6\x97\xa5\xe6\x97\xa5|\n";
+    EXPECT_EQ(ParsePicture(wide_row + rows.substr(83) + "cursor 0 0\n", 25, 80, p), "");
+    EXPECT_NE(ParsePicture("|" + std::string(77, ' ') + "\xe6\x97\xa5\xe6\x97\xa5|\n" + rows.substr(83) + "cursor 0 0\n", 25,
+                           80, p),
+              "");
 }
 
 TEST(KeyScript, TokensBecomeBytes)

@@ -11,26 +11,67 @@
 #include "tests/runner/terminal_model.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
+#include <cwchar>
+#include <locale.h>
 #include <sstream>
 
 namespace {
 
 constexpr char escape = 0x1b;
 
+// The cells of one UTF-8 character under the library's rule, as the
+// editor asks it: 0 for a combining mark, 1, 2 for a wide character; -1
+// for bytes that are no character or one that cannot be drawn.
+int CharacterCells(const std::string& bytes)
+{
+    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    if (utf8 == locale_t(0))
+        return -1;
+    locale_t previous = uselocale(utf8);
+    std::mbstate_t state{};
+    wchar_t code = 0;
+    size_t got = std::mbrtowc(&code, bytes.data(), bytes.size(), &state);
+    int cells = got == bytes.size() ? wcwidth(code) : -1;
+    uselocale(previous);
+    return cells < 0 ? -1 : cells > 2 ? 2 : cells;
+}
+
+// The bytes a UTF-8 lead byte announces, 0 for one that leads nothing.
+int LeadLength(unsigned char lead)
+{
+    return lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+}
+
+void SetCell(TerminalScreen& s, int r, int c, std::string shown, char video)
+{
+    s.cells[r][c] = std::move(shown);
+    s.reverse[r][c] = video;
+}
+
+// A wide character of which one half is about to go: the other half
+// goes too, as a blank.
+void Unsplit(TerminalScreen& s, int r, int c)
+{
+    if (c <= 0 || c >= s.columns || !s.cells[r][c].empty())
+        return;
+    SetCell(s, r, c - 1, " ", ' ');
+    SetCell(s, r, c, " ", ' ');
+}
+
 void BlankRow(TerminalScreen& s, int r, int from = 0)
 {
-    for (int c = from; c < s.columns; c++) {
-        s.text[r][c] = ' ';
-        s.reverse[r][c] = ' ';
-    }
+    Unsplit(s, r, from);
+    for (int c = from; c < s.columns; c++)
+        SetCell(s, r, c, " ", ' ');
 }
 
 // Rows first..last move up by one, row `first` going; last becomes blank.
 void RowsUp(TerminalScreen& s, int first, int last)
 {
     for (int r = first; r < last; r++) {
-        s.text[r] = s.text[r + 1];
+        s.cells[r] = s.cells[r + 1];
         s.reverse[r] = s.reverse[r + 1];
     }
     BlankRow(s, last);
@@ -40,10 +81,41 @@ void RowsUp(TerminalScreen& s, int first, int last)
 void RowsDown(TerminalScreen& s, int first, int last)
 {
     for (int r = last; r > first; r--) {
-        s.text[r] = s.text[r - 1];
+        s.cells[r] = s.cells[r - 1];
         s.reverse[r] = s.reverse[r - 1];
     }
     BlankRow(s, first);
+}
+
+// Cell `at` of a row opens (a blank comes in there, the rest moves right
+// and the last cell goes) or closes (the rest moves left, a blank comes
+// in at the right).
+void OpenCell(TerminalScreen& s, int r, int at, const std::string& shown, char video)
+{
+    std::vector<std::string>& row = s.cells[r];
+    row.insert(row.begin() + at, shown);
+    row.pop_back();
+    s.reverse[r].insert(s.reverse[r].begin() + at, video);
+    s.reverse[r].pop_back();
+}
+
+void CloseCell(TerminalScreen& s, int r, int at)
+{
+    std::vector<std::string>& row = s.cells[r];
+    row.erase(row.begin() + at);
+    row.push_back(" ");
+    s.reverse[r].erase(s.reverse[r].begin() + at);
+    s.reverse[r].push_back(' ');
+}
+
+void WriteOutRows(TerminalScreen& s)
+{
+    for (int r = 0; r < s.rows; r++) {
+        std::string& text = s.text[r];
+        text.clear();
+        for (const std::string& cell : s.cells[r])
+            text += cell;
+    }
 }
 
 // The H19 dialect.
@@ -71,17 +143,11 @@ void LineFeed(TerminalScreen& s)
 
 void H19Put(TerminalScreen& s, char c)
 {
-    std::string& text = s.text[s.row];
-    std::string& reverse = s.reverse[s.row];
-    if (s.insert_mode) {
-        text.insert(text.begin() + s.column, c);
-        text.pop_back();
-        reverse.insert(reverse.begin() + s.column, s.reverse_video ? '#' : ' ');
-        reverse.pop_back();
-    } else {
-        text[s.column] = c;
-        reverse[s.column] = s.reverse_video ? '#' : ' ';
-    }
+    char video = s.reverse_video ? '#' : ' ';
+    if (s.insert_mode)
+        OpenCell(s, s.row, s.column, std::string(1, c), video);
+    else
+        SetCell(s, s.row, s.column, std::string(1, c), video);
     if (s.column + 1 < s.columns) {
         s.column++;
         return;
@@ -232,15 +298,9 @@ bool H19Escape(TerminalScreen& s)
             RowsUp(s, s.row, LastWindowRow(s));
         s.column = 0;
         return true;
-    case 'N': {
-        std::string& text = s.text[s.row];
-        std::string& reverse = s.reverse[s.row];
-        text.erase(text.begin() + s.column);
-        text.push_back(' ');
-        reverse.erase(reverse.begin() + s.column);
-        reverse.push_back(' ');
+    case 'N':
+        CloseCell(s, s.row, s.column);
         return true;
-    }
     case '@':
         s.insert_mode = true;
         return true;
@@ -315,45 +375,95 @@ void Fault(TerminalScreen& s, const std::string& what)
         s.fault = what + " at (" + std::to_string(s.row) + "," + std::to_string(s.column) + ")";
 }
 
-void AnsiPut(TerminalScreen& s, char ch)
+// A character of `cells` cells (its bytes in `shown`) at the cursor.
+void AnsiPut(TerminalScreen& s, const std::string& shown, int cells)
 {
+    if (cells == 0) {
+        // A combining mark goes on the character before the cursor.
+        int c = std::min(s.column, s.columns) - 1;
+        if (c > 0 && s.cells[s.row][c].empty())
+            c--;
+        if (c < 0) {
+            Fault(s, "a combining mark with no character before it");
+            return;
+        }
+        s.cells[s.row][c] += shown;
+        return;
+    }
     if (s.column >= s.columns) {
         Fault(s, "write past the last column");
         return;
     }
-    s.text[s.row][s.column] = ch;
-    s.reverse[s.row][s.column] = s.reverse_video ? '#' : ' ';
-    s.column++;
+    if (s.column + cells > s.columns) {
+        Fault(s, "a wide character in the last column");
+        return;
+    }
+    char video = s.reverse_video ? '#' : ' ';
+    Unsplit(s, s.row, s.column);
+    Unsplit(s, s.row, s.column + cells);
+    SetCell(s, s.row, s.column, shown, video);
+    if (cells == 2)
+        SetCell(s, s.row, s.column + 1, "", video);
+    s.column += cells;
+}
+
+bool CutsWide(const TerminalScreen& s, int at)
+{
+    return at > 0 && at < s.columns && s.cells[s.row][at].empty();
 }
 
 // With a wrap pending the cursor stands on the last cell, which goes.
 void DeleteCharacters(TerminalScreen& s, int count)
 {
-    std::string& text = s.text[s.row];
-    std::string& reverse = s.reverse[s.row];
     if (s.column >= s.columns) {
-        text.back() = ' ';
-        reverse.back() = ' ';
+        Unsplit(s, s.row, s.columns - 1);
+        SetCell(s, s.row, s.columns - 1, " ", ' ');
         return;
     }
-    for (int k = 0; k < count; k++) {
-        text.erase(text.begin() + s.column);
-        text.push_back(' ');
-        reverse.erase(reverse.begin() + s.column);
-        reverse.push_back(' ');
-    }
+    count = std::min(count, s.columns - s.column);
+    if (CutsWide(s, s.column) || CutsWide(s, s.column + count))
+        Fault(s, "a character deletion cutting a wide character");
+    for (int k = 0; k < count; k++)
+        CloseCell(s, s.row, s.column);
 }
 
 void InsertBlanks(TerminalScreen& s, int count)
 {
-    std::string& text = s.text[s.row];
-    std::string& reverse = s.reverse[s.row];
-    for (int k = 0; k < count && s.column < s.columns; k++) {
-        text.insert(text.begin() + s.column, ' ');
-        text.pop_back();
-        reverse.insert(reverse.begin() + s.column, ' ');
-        reverse.pop_back();
+    if (s.column >= s.columns)
+        return;
+    count = std::min(count, s.columns - s.column);
+    if (CutsWide(s, s.column))
+        Fault(s, "a character insertion cutting a wide character");
+    // A wide character pushed half off the row goes whole.
+    Unsplit(s, s.row, s.columns - count);
+    for (int k = 0; k < count; k++)
+        OpenCell(s, s.row, s.column, " ", ' ');
+}
+
+// A byte from 128 up: part of a UTF-8 character, drawn once it is whole.
+void AnsiCharacterByte(TerminalScreen& s, unsigned char b)
+{
+    if (s.character.empty()) {
+        if (LeadLength(b) == 0) {
+            Fault(s, "byte " + std::to_string(int(b)) + " leading no UTF-8 character");
+            return;
+        }
+        s.character = char(b);
+    } else if ((b & 0xc0) != 0x80) {
+        Fault(s, "a UTF-8 character cut short");
+        s.character.clear();
+        return;
+    } else {
+        s.character += char(b);
     }
+    if (int(s.character.size()) < LeadLength(static_cast<unsigned char>(s.character[0])))
+        return;
+    int cells = CharacterCells(s.character);
+    if (cells < 0)
+        Fault(s, "a UTF-8 character that cannot be drawn");
+    else
+        AnsiPut(s, s.character, cells);
+    s.character.clear();
 }
 
 // A control sequence: ESC [, an optional '?', parameters separated by
@@ -478,6 +588,14 @@ void AnsiFeed(TerminalScreen& s, std::string_view bytes)
 {
     for (char ch : bytes) {
         unsigned char b = static_cast<unsigned char>(ch);
+        if (b >= 128 && s.pending.empty()) {
+            AnsiCharacterByte(s, b);
+            continue;
+        }
+        if (!s.character.empty()) {
+            Fault(s, "a UTF-8 character cut short");
+            s.character.clear();
+        }
         if (!s.pending.empty()) {
             s.pending += ch;
             Sequence sequence;
@@ -516,7 +634,7 @@ void AnsiFeed(TerminalScreen& s, std::string_view bytes)
             if (b < 32 || b >= 127)
                 Fault(s, "control byte " + std::to_string(int(b)));
             else
-                AnsiPut(s, ch);
+                AnsiPut(s, std::string(1, ch), 1);
             break;
         }
     }
@@ -536,6 +654,7 @@ void TerminalReset(TerminalScreen& s, Dialect dialect, int rows, int columns)
     s.rows = rows;
     s.columns = columns;
     s.bottom = rows - 1;
+    s.cells.assign(size_t(rows), std::vector<std::string>(size_t(columns), " "));
     s.text.assign(size_t(rows), std::string(size_t(columns), ' '));
     s.reverse.assign(size_t(rows), std::string(size_t(columns), ' '));
 }
@@ -546,6 +665,25 @@ void TerminalFeed(TerminalScreen& s, std::string_view bytes)
         H19Feed(s, bytes);
     else
         AnsiFeed(s, bytes);
+    WriteOutRows(s);
+}
+
+int PictureCells(const std::string& row)
+{
+    int cells = 0;
+    for (size_t at = 0; at < row.size();) {
+        unsigned char lead = static_cast<unsigned char>(row[at]);
+        size_t length = lead < 128 ? 1 : size_t(LeadLength(lead));
+        if (length == 0 || at + length > row.size()) {
+            cells++;  // not UTF-8: a byte of its own
+            at++;
+            continue;
+        }
+        int width = length == 1 ? 1 : CharacterCells(row.substr(at, length));
+        cells += width < 0 ? 1 : width;
+        at += length;
+    }
+    return cells;
 }
 
 std::string TerminalTrouble(const TerminalScreen& s)
@@ -595,8 +733,9 @@ std::string ParsePicture(const std::string& file, int rows, int columns, ScreenP
         if (line.empty())
             continue;
         if (IsBarLine(line)) {
-            if (int(line.size()) != columns + 2)
-                return "line " + std::to_string(number) + ": a row of " + std::to_string(line.size() - 2) +
+            int cells = PictureCells(line) - 2;
+            if (cells != columns)
+                return "line " + std::to_string(number) + ": a row of " + std::to_string(cells) +
                        " cells, the screen has " + std::to_string(columns);
             bars.push_back(line.substr(1, line.size() - 2));
             continue;

@@ -22,13 +22,24 @@
 //   == columns) and a further write there is a fault.  The first thing a
 //   real terminal would get wrong, or the model does not know, is kept in
 //   `fault` with where the cursor was, and drawing goes on.
+//   Bytes from 128 up are UTF-8 characters, each taking the cells the C
+//   library gives it (wcwidth under a UTF-8 locale, as the editor decides
+//   them): a wide character takes two, a combining mark goes on the
+//   character before it.  Writing over half of a wide character blanks
+//   the other half, as xterm and tmux do; a character insertion or
+//   deletion that cuts one in two is a fault, since terminals disagree on
+//   what is left of it.
 enum class Dialect { H19, Ansi };
 
 struct TerminalScreen {
     Dialect dialect = Dialect::H19;
     int rows = 25;
     int columns = 80;
-    std::vector<std::string> text;     // rows strings of columns characters
+    // What each cell shows: its bytes, "" for a wide character's second
+    // half.  `text` is the same rows written out, a row of ASCII cells
+    // being one byte a cell.
+    std::vector<std::vector<std::string>> cells;
+    std::vector<std::string> text;
     std::vector<std::string> reverse;  // '#' where a cell is in reverse video
     int row = 0;
     int column = 0;
@@ -50,7 +61,12 @@ struct TerminalScreen {
     // The escape sequence being read: its bytes so far.  Bytes may arrive
     // in any pieces.
     std::string pending;
+    std::string character;  // the UTF-8 character being read, likewise
 };
+
+// The cells a row of a picture takes: one a character, two for a wide
+// one, none for a combining mark, by the rule of the model.
+int PictureCells(const std::string& row);
 
 // An H19 is what a terminal type beginning with "h19" gets, as in the
 // editor's choice of driver; any other type speaks ANSI.

@@ -1,6 +1,6 @@
 // tests/slow/long_lines_round_trip.cpp
-// Files with long lines through the real editor on an ANSI terminal,
-// where a line has no length limit.  Each file of the table is opened,
+// Files with long lines and NUL bytes through the real editor on an ANSI
+// terminal, where a line has no length limit and a NUL is a byte of it.  Each file of the table is opened,
 // written to a new name unchanged and compared byte for byte; then it is
 // opened again, a character typed at the end of its first line, saved,
 // and compared with the bytes that edit must give.
@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -133,7 +134,7 @@ int main(int argc, char** argv)
     std::string varied;  // a megabyte of every printable character and tabs
     for (size_t i = 0; varied.size() < 1048576; i++)
         varied += i % 97 == 0 ? '\t' : char(' ' + i % 95);
-    const std::vector<Row> table = {
+    std::vector<Row> table = {
         {"511", std::string(511, 'a') + "\nshort\n"},
         {"512", std::string(512, 'b') + "\nshort\n"},
         {"513", std::string(513, 'c') + "\nshort\n"},
@@ -144,7 +145,23 @@ int main(int argc, char** argv)
         {"crlf-megabyte", varied + "\r\nsecond\r\n"},
         {"no-final-line-end", std::string(600, 'g') + "\n" + std::string(5000, 'h')},
         {"long-line-alone-no-line-end", std::string(20000, 'i')},
+        {"nul-at-line-start", "\0start\nnext\n"s},
+        {"nul-in-line-middle", "mid\0dle\0\0x\nnext\n"s},
+        {"nul-at-line-end", "end\0\nnext\0\n"s},
+        {"nul-lines", "\0\n\0\0\n\n\0"s},
+        {"nul-long-line", std::string(3000, '\0') + "tail\n" + std::string(70000, 'n') + '\0' + "\n"},
+        {"nul-crlf-long-line", std::string(70000, 'j') + "\0\r\n\0second\r\n"s},
+        {"nul-no-final-line-end", "a\0b\n"s + std::string(900, 'k') + '\0'},
     };
+    // A program of the system, copied as it is: NULs, every byte value,
+    // lines of any length and no line end at the end, as likely as not.
+    for (const char* binary : {"/bin/true", "/usr/bin/true"}) {
+        std::string bytes;
+        if (ReadAll(binary, bytes) && !bytes.empty()) {
+            table.push_back({"system-binary", bytes});
+            break;
+        }
+    }
 
     const char* tmpdir = std::getenv("TMPDIR");
     std::string templ = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/mirl-long-XXXXXX";

@@ -64,7 +64,7 @@ void CountProbe()
 // line back to its stored text, which is shorter.
 void ReloadProbe()
 {
-    std::strcpy(line_buffer, "typed into");
+    SetWorkingLine("typed into");
     current_buffer->point_index = 10;
     AbortWithReload("reload");
 }

@@ -8,6 +8,7 @@
 #include "display/redisplay.h"
 #include "extended/variables.h"
 #include "text/scope.h"
+#include "utf8_profile.h"
 
 namespace {
 
@@ -93,6 +94,43 @@ TEST_F(Columns, ColumnAfterOneCharacter)
     for (const Case& c : cases)
         EXPECT_EQ(ColumnAfter(c.from, c.ch), c.after) << int(static_cast<unsigned char>(c.ch)) << " from " << c.from;
     EXPECT_EQ(TabStop(), 4);
+}
+
+// With the UTF-8 profile the rule counts cells: a character in one, a
+// wide one in two, a combining mark in none (drawn on the character
+// before it), while bytes that make no character keep their two.
+TEST_F(Columns, Utf8CharactersTakeTheirCells)
+{
+    Utf8Profile profile;
+    struct Case {
+        const char* text;
+        int         index;
+        int         column;
+        Way         way;
+    } cases[] = {
+        {"caf\xc3\xa9x", 5, 4, Both},                 // a Latin accent: one cell
+        {"\xe6\x97\xa5\xe6\x9c\xacx", 3, 2, Both},      // CJK: two cells each
+        {"\xe6\x97\xa5\xe6\x9c\xacx", 6, 4, Both},
+        {"\xe6\x97\xa5x", 3, 1, Motion},              // inside a wide character: the one after it
+        {"\xf0\x9f\x98\x80x", 4, 2, Both},             // an emoji: four bytes, two cells
+        {"e\xcc\x81x", 3, 1, Both},                    // a combining mark takes no cell
+        {"e\xcc\x81x", 1, 1, Display},                 // at the mark: where its cluster ends
+        {"\xe6\x97\xa5\tx", 4, 4, Both},              // a tab after a wide character: the stop in cells
+        {"\xe6\x97\xa5\xe6\x97\xa5\tx", 7, 8, Both},
+        {"\xffx", 1, 2, Both},                         // a malformed byte: ~?
+        {"\xc2\x85x", 2, 4, Both},                     // a C1 control: its two bytes as ~B~E
+        {"\xcc\x81x", 2, 4, Both},                     // a mark with nothing before it: its bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " column " << c.column);
+        Restore keep(internal_tabstop, 4);
+        if (c.way != Motion) {
+            EXPECT_EQ(StringColumn(c.text, c.index), c.column);
+        }
+        if (c.way != Display) {
+            EXPECT_EQ(IndexAtColumn(c.text, c.column), c.index);
+        }
+    }
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "display/terminal_driver.h"
 #include "extended/variables.h"
 #include "platform/console.h"
+#include "display/redisplay.h"
+#include "screen_rows.h"
+#include "utf8_profile.h"
 #include "tests/runner/terminal_model.h"
 
 namespace {
@@ -32,10 +35,18 @@ TerminalScreen Model(const char* type, int lines, int columns)
 std::string RandomText(std::mt19937& random)
 {
     static const char pool[] = "abcdefgh      xyz\t\001\177\200\301\377";
+    // With the UTF-8 profile: accents, wide characters, emoji and marks
+    // among the bytes, and the bytes that make no character.
+    static const char* const characters[] = {"a", "b", " ", " ", "\t", "\xc3\xa9", "\xe6\x97\xa5", "\xe8\xaa\x9e",
+                                             "\xf0\x9f\x98\x80", "\xcc\x81", "\xff", "\xc2\x85", "\001"};
     std::string text;
     int length = std::uniform_int_distribution<int>(0, 90)(random);
-    for (int k = 0; k < length; k++)
-        text += pool[std::uniform_int_distribution<int>(0, sizeof pool - 2)(random)];
+    for (int k = 0; k < length; k++) {
+        if (utf8_text)
+            text += characters[std::uniform_int_distribution<int>(0, std::size(characters) - 1)(random)];
+        else
+            text += pool[std::uniform_int_distribution<int>(0, sizeof pool - 2)(random)];
+    }
     return text;
 }
 
@@ -44,7 +55,7 @@ std::string RowText(int row)
 {
     std::string text;
     for (const Cell* cell = screen_image[row].cells; cell < screen_image[row].end; cell++)
-        text += cell->ch;
+        text += CodeText(cell->code);
     return text;
 }
 
@@ -54,11 +65,11 @@ void CompareWithImage(const TerminalScreen& model, int step, const char* operati
     for (int r = 0; r < model.rows; r++)
         for (int c = 0; c < model.columns; c++) {
             const Cell& cell = screen_image[r].cells[c];
-            char shown = model.text[r][c];
+            const std::string& shown = model.cells[size_t(r)][size_t(c)];
             bool shown_reverse = model.reverse[r][c] == '#';
-            ASSERT_TRUE(cell.ch == shown && cell.reverse == shown_reverse)
+            ASSERT_TRUE(CodeText(cell.code) == shown && cell.reverse == shown_reverse)
                 << "step " << step << " " << operation << ": row " << r << " column " << c << " image '"
-                << cell.ch << "'" << (cell.reverse ? "r" : "") << " console '" << shown << "'"
+                << CodeText(cell.code) << "'" << (cell.reverse ? "r" : "") << " console '" << shown << "'"
                 << (shown_reverse ? "r" : "");
         }
 }
@@ -98,16 +109,27 @@ void RunScenario(const char* type, int lines, int columns)
             int row = pick(0, text_rows - 1);
             std::string text = RowText(row);
             int at = pick(0, static_cast<int>(text.size()));
-            if (pick(0, 1))
+            if (utf8_text && pick(0, 2) == 0)
+                text.insert(static_cast<size_t>(at), RandomText(random).substr(0, 12));
+            else if (pick(0, 1))
                 text.insert(static_cast<size_t>(at), std::string(static_cast<size_t>(pick(1, 4)), "XYZ "[pick(0, 3)]));
             else
                 text.erase(static_cast<size_t>(at), static_cast<size_t>(pick(1, 4)));
             if (text.size() > static_cast<size_t>(screen_columns - 2))
                 text.resize(static_cast<size_t>(screen_columns - 2));
             if (pick(0, 2) == 0)
-                MoveTo(row, at);  // the cursor at the point, as after typing
+                MoveTo(row, std::min(at, screen_columns - 1));  // the cursor at the point, as after typing
             SetOutputPosition(row, 0);
-            if (UpdateRowChars(text.c_str(), row, 0)) {
+            if (utf8_text) {
+                // The row's cells as the redisplay makes them from a text.
+                std::vector<CellCode> cells(static_cast<size_t>(screen_columns) + 1);
+                FormatRow(0, text.c_str(), cells.data());
+                if (UpdateRowChars(cells.data(), row, 0)) {
+                    SetOutputPosition(row, 0);
+                    PutCells(cells.data());
+                    ClearToEndOfLine();
+                }
+            } else if (UpdateRowChars(Codes(text).data(), row, 0)) {
                 SetOutputPosition(row, 0);
                 PutString(text.c_str(), false);
                 ClearToEndOfLine();
@@ -151,6 +173,13 @@ TEST(ConsoleModel, AnsiShowsWhatTheImageHolds)
 TEST(ConsoleModel, AnsiShowsWhatTheImageHoldsOnAnotherSize)
 {
     RunScenario("screen", 40, 132);
+}
+
+TEST(ConsoleModel, AnsiShowsWhatTheImageHoldsOfUtf8Characters)
+{
+    Utf8Profile profile;
+    RunScenario("xterm", 25, 80);
+    RunScenario("xterm", 10, 40);
 }
 
 }  // namespace
@@ -220,7 +249,7 @@ protected:
             MovePointToLine(3, 3);
             Redisplay();
             std::string text = std::string(line_buffer).insert(3, "X");
-            std::strcpy(line_buffer, text.c_str());
+            SetWorkingLine(text);
             SetLineChanged(buffer->point_line);
             buffer->point_index = 4;
         });

@@ -10,6 +10,7 @@
 
 #include "core/commands.h"
 #include "display_fixture.h"
+#include "screen_rows.h"
 #include "tests/runner/terminal_model.h"
 
 namespace {
@@ -44,7 +45,7 @@ protected:
         for (int r = 0; r < screen_lines - 1; r++) {
             std::string shown;
             for (int c = 0; c < screen_columns; c++)
-                shown += screen_image[r].cells[c].ch;
+                shown += CodeText(screen_image[r].cells[c].code);
             EXPECT_EQ(model.text[size_t(r)], shown) << "row " << r;
         }
     }
@@ -111,7 +112,7 @@ protected:
         for (int r = 0; r < screen_lines - 1; r++) {
             std::string shown;
             for (int c = 0; c < screen_columns; c++)
-                shown += screen_image[r].cells[c].ch;
+                shown += CodeText(screen_image[r].cells[c].code);
             EXPECT_EQ(model.text[size_t(r)], shown) << "row " << r;
         }
     }

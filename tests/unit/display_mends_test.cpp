@@ -14,6 +14,7 @@
 #include "display/terminal_driver.h"
 #include "display/typeout.h"
 #include "edit/motion.h"
+#include "screen_rows.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
     // What self-insert and delete leave in the working line.
     void Edit(const std::string& text, int point)
     {
-        std::strcpy(line_buffer, text.c_str());
+        SetWorkingLine(text);
         SetLineChanged(buffer->point_line);
         buffer->point_index = point;
     }
@@ -129,7 +130,7 @@ TEST_F(DisplayMendsTest, WriteWhereAnInsertionLeftTheCursorOverwrites)
     UseTerminal("h19", 25, 80, {"alpha"});
     SetOutputPosition(5, 0);
     PutString("abcdefgh", false);
-    InsertCharsAt(5, 2, 1, "abXcdefgh");
+    InsertCharsAt(5, 2, 1, Codes("abXcdefgh").data());
     EXPECT_EQ(cursor_column, 3);
     EXPECT_EQ(term_state.column, 3);
     bytes.clear();
@@ -169,11 +170,11 @@ TEST_F(DisplayMendsTest, FormatRowStaysWithinTheRow)
         };
         for (const Case& c : cases) {
             constexpr int guard = 8;
-            std::vector<char> row(static_cast<size_t>(width) + 1 + guard, '\x7f');
+            std::vector<CellCode> row(static_cast<size_t>(width) + 1 + guard, '\x7f');
             FormatRow(c.shift, c.source.c_str(), row.data());
             SCOPED_TRACE("width " + std::to_string(width) + ", shift " + std::to_string(c.shift) + ", source of " +
                          std::to_string(c.source.size()));
-            EXPECT_EQ(std::string(row.data()), c.cells);
+            EXPECT_EQ(CodesText(row.data()), c.cells);
             for (size_t k = static_cast<size_t>(width) + 1; k < row.size(); k++)
                 EXPECT_EQ(row[k], '\x7f') << "byte " << k << " written";
         }

@@ -166,8 +166,8 @@ TEST_F(MessageTest, TypeoutIntoABufferShowsItInAnotherWindow)
     EXPECT_EQ(buffer->point_line, LineAt(2));
     EXPECT_FALSE(list->modified);
     std::string scratch;
-    EXPECT_STREQ(GetLineText(list->first_line, scratch), "first");
-    EXPECT_STREQ(GetLineText(list->first_line->next, scratch), "second");
+    EXPECT_EQ(GetLineText(list->first_line, scratch), "first");
+    EXPECT_EQ(GetLineText(list->first_line->next, scratch), "second");
 }
 
 // The screen may be any size the ANSI driver reports.

@@ -56,7 +56,7 @@ TEST_F(RedisplayTest, OneCharacterTypedMidLineIsInsertedOnTheConsole)
     bytes.clear();
 
     // What self-insert does to the working line.
-    std::strcpy(line_buffer, "abcdeXfghij");
+    SetWorkingLine("abcdeXfghij");
     SetLineChanged(buffer->point_line);
     buffer->point_index = 6;
 
@@ -142,10 +142,10 @@ TEST_F(RedisplayTest, RowCellsFollowTheColumnRule)
         {"\tb", 2, "  b"},
         {"\001b", 1, "Ab"},
     };
-    std::vector<char> row(static_cast<size_t>(screen_columns) + 1);
+    std::vector<CellCode> row(static_cast<size_t>(screen_columns) + 1);
     for (const Case& c : cases) {
         FormatRow(c.shift, c.source, row.data());
-        EXPECT_STREQ(row.data(), c.cells) << c.source;
+        EXPECT_EQ(CodesText(row.data()), c.cells) << c.source;
         // The same text put by PutString from column 0 gives the same cells.
         SetOutputPosition(5, 0);
         PutString(c.source, false);
@@ -161,11 +161,11 @@ TEST_F(RedisplayTest, RowCellsFollowTheColumnRule)
 // A tab stop of 0 or less would divide by zero: it counts as 1.
 TEST_F(RedisplayTest, TabStopBelowOneCountsAsOne)
 {
-    std::vector<char> row(static_cast<size_t>(screen_columns) + 1);
+    std::vector<CellCode> row(static_cast<size_t>(screen_columns) + 1);
     for (int tabstop : {0, -3}) {
         internal_tabstop = static_cast<int16_t>(tabstop);
         FormatRow(0, "a\tb", row.data());
-        EXPECT_STREQ(row.data(), "a b") << tabstop;
+        EXPECT_EQ(CodesText(row.data()), "a b") << tabstop;
         EXPECT_EQ(StringColumn("a\tb", 3), 3) << tabstop;
         SetOutputPosition(5, 0);
         PutString("a\tb", false);

@@ -40,7 +40,7 @@ struct RowUpdateTest : ::testing::Test {
     void DrawRow(int row, const char* text)
     {
         SetOutputPosition(row, 0);
-        if (!UpdateRowChars(text, row, 0))
+        if (!UpdateRowChars(Codes(text).data(), row, 0))
             return;
         SetOutputPosition(row, 0);
         PutString(text, false);
@@ -52,7 +52,7 @@ struct RowUpdateTest : ::testing::Test {
     {
         const RowImage& image = screen_image[row];
         for (const Cell* cell = image.end; cell < image.cells + screen_columns; cell++)
-            if (cell->ch != ' ' || cell->reverse)
+            if (cell->code != ' ' || cell->reverse)
                 return false;
         return true;
     }
@@ -100,14 +100,14 @@ TEST_F(RowUpdateTest, ReportsWhetherTheRowAlreadyShowsTheText)
 {
     Put(5, "abc");
     bytes.clear();
-    EXPECT_FALSE(UpdateRowChars("abc", 5, 0));
-    EXPECT_TRUE(UpdateRowChars("abcd", 5, 0));
-    EXPECT_TRUE(UpdateRowChars("ab", 5, 0));
+    EXPECT_FALSE(UpdateRowChars(Codes("abc").data(), 5, 0));
+    EXPECT_TRUE(UpdateRowChars(Codes("abcd").data(), 5, 0));
+    EXPECT_TRUE(UpdateRowChars(Codes("ab").data(), 5, 0));
     EXPECT_EQ(bytes, "");
 
     // A reverse cell is not the same character in normal video.
     Put(6, "abc", true);
-    EXPECT_TRUE(UpdateRowChars("abc", 6, 0));
+    EXPECT_TRUE(UpdateRowChars(Codes("abc").data(), 6, 0));
     bytes.clear();
     DrawRow(6, "abc");
     EXPECT_EQ(bytes, "\033q\033Y\x26\x20" "abc");
@@ -120,17 +120,17 @@ TEST_F(RowUpdateTest, InsertionAtAFullRowKeepsTheImageInStepWithTheConsole)
     ASSERT_EQ(screen_image[5].end - screen_image[5].cells, 79);
     MoveTo(0, 0);
     bytes.clear();
-    InsertCharsAt(5, 10, 1, "aaaaaaaaaaX");
+    InsertCharsAt(5, 10, 1, Codes("aaaaaaaaaaX").data());
     // The "!" that would be pushed into the last column is cleared first.
     EXPECT_EQ(bytes, "\033Y\x25\x6e\033K" "\033Y\x25\x2a\033@X\033O");
     EXPECT_TRUE(BlankAfterEnd(5));
-    EXPECT_EQ(screen_image[5].cells[10].ch, 'X');
-    EXPECT_EQ(screen_image[5].cells[78].ch, 'a');
+    EXPECT_EQ(screen_image[5].cells[10].code, 'X');
+    EXPECT_EQ(screen_image[5].cells[78].code, 'a');
 
     // A shorter row pushed over the end: whatever would pass the last
     // column is cleared, the rest moves right.
     Put(6, std::string(77, 'c').c_str());
-    InsertCharsAt(6, 10, 5, "ccccccccccXXXXX");
+    InsertCharsAt(6, 10, 5, Codes("ccccccccccXXXXX").data());
     EXPECT_TRUE(BlankAfterEnd(6));
     EXPECT_EQ(Shown(6), std::string(10, 'c') + "XXXXX" + std::string(64, 'c'));
 }
@@ -144,10 +144,10 @@ TEST(RowUpdateFigures, CountsAndCostTests)
             row[i] = Cell{i < s.size() ? s[i] : ' ', false};
         return row;
     };
-    EXPECT_EQ(CountSame("abcd", cells("axcx"), 4), 2);
-    EXPECT_EQ(CountRun("  abx", cells("  aby"), 5), 2);  // matched leading blanks do not count
-    EXPECT_EQ(CountRun("a bc", cells("a bd"), 4), 3);
-    EXPECT_EQ(CountRun("abc", cells("xbc"), 3), 0);
+    EXPECT_EQ(CountSame(Codes("abcd").data(), cells("axcx"), 4), 2);
+    EXPECT_EQ(CountRun(Codes("  abx").data(), cells("  aby"), 5), 2);  // matched leading blanks do not count
+    EXPECT_EQ(CountRun(Codes("a bc").data(), cells("a bd"), 4), 3);
+    EXPECT_EQ(CountRun(Codes("abc").data(), cells("xbc"), 3), 0);
 
     insert_mode_on = false;
     EXPECT_TRUE(InsertCharsWorthIt(4, 1));

@@ -65,7 +65,7 @@ TEST_F(ScreenTest, ColumnSeventyEightHoldsTheContinuationMark)
     std::string text79 = std::string(78, 'y') + "z";
     Put(4, 0, text79.c_str());
     EXPECT_EQ(Shown(4), std::string(78, 'y') + "!");
-    EXPECT_EQ(screen_image[4].cells[79].ch, ' ');
+    EXPECT_EQ(screen_image[4].cells[79].code, ' ');
 }
 
 TEST_F(ScreenTest, TabsExpandToTheNextStopOfTheText)
@@ -147,7 +147,7 @@ TEST_F(ScreenTest, DeletingLinesInABandRestoresTheRowsBelowIt)
     EXPECT_EQ(Shown(1), "B");
     EXPECT_EQ(Shown(2), "D");
     EXPECT_EQ(Shown(9), "K");
-    EXPECT_EQ(screen_image[10].cells[0].ch, ' ');
+    EXPECT_EQ(screen_image[10].cells[0].code, ' ');
     EXPECT_EQ(Shown(11), "L");
 
     MoveTo(0, 0);
@@ -155,8 +155,8 @@ TEST_F(ScreenTest, DeletingLinesInABandRestoresTheRowsBelowIt)
     ScreenInsertLines(2, 3, 8);
     EXPECT_EQ(bytes, "\033Y\x27\x20" "\033M\033M" "\033Y\x23\x20" "\033L\033L");
     EXPECT_EQ(Shown(2), "D");
-    EXPECT_EQ(screen_image[3].cells[0].ch, ' ');
-    EXPECT_EQ(screen_image[4].cells[0].ch, ' ');
+    EXPECT_EQ(screen_image[3].cells[0].code, ' ');
+    EXPECT_EQ(screen_image[4].cells[0].code, ' ');
     EXPECT_EQ(Shown(5), "E");
     EXPECT_EQ(Shown(8), "H");
     EXPECT_EQ(Shown(9), "K");
@@ -211,7 +211,7 @@ TEST_F(ScreenTest, ClearScreenBlanksImageAndConsoleAndAsksForTheMessageLine)
         EXPECT_EQ(screen_image[row].end, screen_image[row].cells);
         EXPECT_EQ(Video(row, 80), std::string(80, '.'));
     }
-    EXPECT_EQ(screen_image[5].cells[0].ch, ' ');
+    EXPECT_EQ(screen_image[5].cells[0].code, ' ');
 }
 
 TEST_F(ScreenTest, TypeStringBypassesTheImage)
@@ -220,7 +220,7 @@ TEST_F(ScreenTest, TypeStringBypassesTheImage)
     bytes.clear();
     TypeString("ok\x01\r\n");
     EXPECT_EQ(bytes, "ok" "\033Y\x39\x20\033K");
-    EXPECT_EQ(screen_image[24].cells[0].ch, ' ');
+    EXPECT_EQ(screen_image[24].cells[0].code, ' ');
 }
 
 TEST_F(ScreenTest, AnsiScreenTakesTheTerminalsSize)

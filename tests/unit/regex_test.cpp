@@ -314,7 +314,7 @@ TEST_F(SearchBufferTest, PointLineComesFromTheWorkingLine)
 {
     Load({"abc", "xyz"});
     SetPoint(1, 0);
-    std::strcpy(line_buffer, "qqq found");
+    SetWorkingLine("qqq found");
     line_buffer_changed = 1;
     EXPECT_EQ(Search("found", 1), "1:9");
     EXPECT_EQ(Search("abc", 1), "none");
@@ -357,7 +357,7 @@ TEST_F(SearchBufferTest, LiteralScanAgreesWithTheMatcher)
                     for (int direction : {1, -1}) {
                         Line* at = LineAt(line);
                         std::string  scratch;
-                        if (index > static_cast<int>(std::strlen(GetLineText(at, scratch))))
+                        if (index > static_cast<int>(GetLineText(at, scratch).size()))
                             continue;
                         SetPoint(line, index);
                         std::string plain = Search(pattern, direction, false);
@@ -405,7 +405,7 @@ TEST_F(SearchBufferTest, ScannedSearchAgreesWithLineByLine)
                 EXPECT_EQ(scanned, by_line) << pattern[0] << " from " << point << " direction " << direction;
             }
     SetPoint(6000, 0);
-    std::strcpy(line_buffer, "typed needle");
+    SetWorkingLine("typed needle");
     line_buffer_changed = 1;
     SetPoint(5999, 0);
     EXPECT_EQ(Search("needle", 1), Search(Grouped("needle").c_str(), 1));

@@ -74,7 +74,7 @@ protected:
     static std::string FirstLineText(Buffer* buffer)
     {
         std::string scratch;
-        return GetLineText(buffer->first_line, scratch);
+        return std::string(GetLineText(buffer->first_line, scratch));
     }
 };
 
@@ -255,7 +255,7 @@ TEST_F(BufferTest, SwitchingKeepsEachBuffersModesAndWorkingLine)
     Buffer* main = current_buffer;
     Buffer* notes = GetBuffer(nullptr, "notes");
     current_modes.c_mode = 1;
-    std::strcpy(line_buffer, "typed");
+    SetWorkingLine("typed");
     SetModified(main);
     SwitchToBuffer(notes);
     EXPECT_EQ(previous_buffer, main);
@@ -292,7 +292,7 @@ TEST_F(BufferTest, ListBuffersIntoItsScratchBuffer)
     std::vector<std::string> rows;
     std::string scratch;
     for (Line* line = listing->first_line; line != nullptr; line = line->next)
-        rows.push_back(GetLineText(line, scratch));
+        rows.emplace_back(GetLineText(line, scratch));
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(listing->kind, BufferScratch);
     EXPECT_FALSE(listing->modified);

@@ -111,7 +111,7 @@ protected:
     static std::string Read(SwapAddress address)
     {
         std::string text;
-        return ReadText(address, text);
+        return std::string(ReadText(address, text));
     }
 
     static int FreeCount()

@@ -235,15 +235,15 @@ TEST_F(WorkingLineTest, TextTypedAndDeletedAgainIsNotStored)
     SwapAddress address = buffer->point_line->text_address;
     SwapAddress next = swap_next;
     SetModified(buffer);
-    std::strcat(line_buffer, "x");
+    SetWorkingLine(std::string(WorkingLine()) + "x");
     SetModified(buffer);
-    line_buffer[3] = '\0';
+    CutWorkingLine(3);
     SaveLineBuffer();
     EXPECT_EQ(swap_next, next);
     EXPECT_EQ(buffer->point_line->text_address, address);
     EXPECT_EQ(line_buffer_changed, 2);  // not reset when nothing was stored
 
-    std::strcat(line_buffer, "d");
+    SetWorkingLine(std::string(WorkingLine()) + "d");
     SaveLineBuffer();
     EXPECT_EQ(buffer->point_line->text_address, next | 1);
     EXPECT_EQ(line_buffer_changed, 0);
@@ -252,13 +252,13 @@ TEST_F(WorkingLineTest, TextTypedAndDeletedAgainIsNotStored)
 
 TEST_F(WorkingLineTest, PointLineIsSeenThroughTheWorkingCopy)
 {
-    std::strcpy(line_buffer, "changed");
+    SetWorkingLine("changed");
     std::string scratch;
-    EXPECT_EQ(GetLineText(buffer->point_line, scratch), line_buffer);
+    EXPECT_EQ(GetLineText(buffer->point_line, scratch).data(), line_buffer);
     EXPECT_STREQ(CopyLineText(buffer->point_line, scratch), "changed");
     Line* other = NewLineAfter(buffer, buffer->point_line);
     SetLineText(other, "other");
-    EXPECT_STREQ(GetLineText(other, scratch), "other");
+    EXPECT_EQ(GetLineText(other, scratch), "other");
     EXPECT_EQ(buffer->last_line, other);
     FetchLineBuffer();
     EXPECT_STREQ(line_buffer, "abc");

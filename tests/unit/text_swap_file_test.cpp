@@ -122,6 +122,80 @@ TEST_F(SwapFileTest, TextsOfAnyLengthOutsideTheH19)
     }
 }
 
+// Outside the H19 a text starts with its length, seven bits a byte,
+// and holds NULs like any other byte; below 128 bytes it takes the room
+// it takes on the H19.
+TEST_F(SwapFileTest, TextsCarryTheirLengthOutsideTheH19)
+{
+    text_profile = TextProfile::today;
+    struct Case {
+        std::string text;
+        SwapAddress units;
+    };
+    const Case cases[] = {
+        {"", 1},
+        {std::string(1, '\0'), 1},
+        {std::string("a\0b\0", 4), 1},
+        {std::string(7, '\0'), 1},
+        {std::string(8, 'x'), 2},
+        {std::string(127, '\0'), 16},
+        {std::string(128, '\0'), 17},   // two bytes of length from here
+        {std::string(16382, 'y'), 2048},
+        {std::string(16383, 'y'), 2049},
+        {std::string(16384, '\0'), 2049},  // three from here
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        SwapAddress before = swap_next;
+        SwapAddress address = StoreText(c.text);
+        EXPECT_EQ(address, before | 1);
+        EXPECT_EQ(swap_next - before, 2 * c.units);
+        EXPECT_EQ(Read(address), c.text);
+    }
+}
+
+// A text with NULs across block ends, read back after its blocks went to
+// the file; a line end still ends a text.
+TEST_F(SwapFileTest, NulBytesAcrossBlocksOutsideTheH19)
+{
+    text_profile = TextProfile::today;
+    std::string text;
+    for (int i = 0; i < 3000; i++)
+        text += i % 3 == 0 ? '\0' : char('a' + i % 26);
+    StoreText("x");
+    SwapAddress address = StoreText(text);
+    StoreText(std::string(511, 'z'));
+    StoreText(std::string(511, 'z'));
+    EXPECT_EQ(Read(address), text);
+    EXPECT_EQ(Read(StoreText(std::string("a\0b\nc", 5))), std::string("a\0b", 3));
+}
+
+// The H19 keeps its format: a text ends at its first NUL.
+TEST_F(SwapFileTest, NulEndsATextOnTheH19)
+{
+    SwapAddress address = StoreText(std::string("ab\0cd", 5));
+    EXPECT_EQ(swap_next, 4u);
+    EXPECT_EQ(Read(address), "ab");
+}
+
+// The working line keeps its length, NULs and all, through a fetch and
+// a store.
+TEST_F(SwapFileTest, WorkingLineKeepsNulBytes)
+{
+    text_profile = TextProfile::today;
+    Buffer* buffer = GetBuffer(nullptr, "Main");
+    current_buffer = buffer;
+    std::string text("\0one\0two\0", 9);
+    SetLineText(buffer->point_line, text);
+    FetchLineBuffer();
+    EXPECT_EQ(line_buffer_length, text.size());
+    EXPECT_EQ(WorkingLine(), text);
+    SetWorkingLine(std::string(WorkingLine()) + '\0');
+    line_buffer_changed = 1;
+    SaveLineBuffer();
+    EXPECT_EQ(Read(buffer->point_line->text_address), text + '\0');
+}
+
 // The working line grows to take a long line and keeps its text.
 TEST_F(SwapFileTest, WorkingLineGrowsForALongLine)
 {
@@ -135,7 +209,7 @@ TEST_F(SwapFileTest, WorkingLineGrowsForALongLine)
     EXPECT_EQ(std::string(line_buffer), text);
     GrowLineBuffer(700000);
     EXPECT_EQ(std::string(line_buffer), text);
-    std::strcat(line_buffer, "z");
+    SetWorkingLine(std::string(WorkingLine()) + "z");
     line_buffer_changed = 1;
     SaveLineBuffer();
     EXPECT_EQ(Read(buffer->point_line->text_address), text + "z");
