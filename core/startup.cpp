@@ -409,6 +409,7 @@ void ExitEditor(int failure)
     // The editor's own modes stay while anything but the last words is
     // left to do: under the shell's, a C-\ typed behind the exit would
     // end it as a quit signal, with the swap file still open.
+    SwapFileCloseAtExit();
     CloseSwapFile();
     // Terminal reset hook: the shell gets its terminal modes back, and
     // from here on a line feed is a new line again.

@@ -516,7 +516,7 @@ struct ReadRun {
     void Link()
     {
         if (first != nullptr)
-            InsertLines(buffer, above, first, last, count);
+            InsertNewLines(buffer, above, first, last, count);
         first = nullptr;
         count = 0;
     }

@@ -14,13 +14,19 @@
 // SwapFileWrite); reads see the gathered blocks as if written.
 #include "platform/swap.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <cstdint>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -66,8 +72,20 @@ bool LockAndVerify(int fd, const char* name)
     return SameFile(opened, named);
 }
 
+// The room for the first block is asked of the file system without
+// writing it where it can: a file cut back to nothing after a write is
+// one some file systems push to the disk when it closes (they take it
+// for a file being replaced), and that flush of every text written was
+// a good part of the exit's time after reading a large file.  Only a
+// file system that cannot reserve room is given the block and cut.
 bool FirstBlockWrites(int fd)
 {
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 512) == 0)
+        return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+#endif
     char block[512] = {};
     if (WriteEvery(fd, block, sizeof block, 0) < sizeof block)
         return false;
@@ -153,8 +171,11 @@ int OpenInTemporaryDirectory(std::string* chosen)
 
 // The name to remove at exit: absolute, so that it still names the
 // file whatever the current directory is by then.
+void ForgetReserved();
+
 void RememberPath(int fd, const std::string& name)
 {
+    ForgetReserved();
     std::string path = name;
     if (name[0] != '/') {
         char directory[PATH_MAX];
@@ -185,7 +206,7 @@ void RememberPath(int fd, const std::string& name)
 // when the held blocks go out is reported by the call that sent them
 // (the same "IO error" a little later), and they stay held, to be
 // tried again.
-constexpr size_t held_limit = 64 * 1024;
+constexpr size_t held_limit = 128 * 1024;
 
 char      held[held_limit];
 size_t    held_count = 0;      // bytes held, from held_start on
@@ -333,10 +354,53 @@ long WriteOrMove(int handle, long long position, const char* buffer, size_t coun
     return WriteAt(handle, position, buffer, count);
 }
 
+// Room for the texts to come is reserved ahead of them, a step at a
+// time: a write into room the file system has already given out skips
+// its bookkeeping for space not yet placed, which was a good part of
+// the system's time when a large file is read.  Each step is as large
+// as the file so far, within bounds, and is taken only where the disk
+// keeps plenty free beside it, so that the reservation never takes the
+// room a save needs.  A step refused ends the reserving for this file;
+// the writes themselves say whether there is room.
+constexpr long long reserve_least = 1LL << 20;
+constexpr long long reserve_most = 32LL << 20;
+constexpr long long reserve_margin = 64;  // free room kept, in steps
+
+long long reserved_end = 0;  // where the room reserved ends
+bool      reserving = true;
+
+void ForgetReserved()
+{
+    reserved_end = 0;
+    reserving = true;
+}
+
+void ReserveAhead(int handle, long long end)
+{
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (!reserving || end <= reserved_end)
+        return;
+    long long from = std::max(reserved_end, end);
+    long long step = std::clamp(from, reserve_least, reserve_most);
+    struct statvfs disk = {};
+    if (fstatvfs(handle, &disk) != 0 ||
+        static_cast<long double>(disk.f_bavail) * disk.f_frsize < static_cast<long double>(step) * reserve_margin ||
+        fallocate(handle, FALLOC_FL_KEEP_SIZE, from, step) != 0) {
+        reserving = false;
+        return;
+    }
+    reserved_end = from + step;
+#else
+    (void)handle;
+    (void)end;
+#endif
+}
+
 bool FlushHeld()
 {
     if (held_count == 0)
         return true;
+    ReserveAhead(held_handle, held_start + static_cast<long long>(held_count));
     if (WriteOrMove(held_handle, held_start, held, held_count) != static_cast<long>(held_count))
         return false;
     held_count = 0;
@@ -388,8 +452,78 @@ int SwapFileOpen(const char* preferred_name, std::string* chosen_name)
     return fd;
 }
 
+namespace {
+
+bool hand_off_at_close = false;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+constexpr bool helper_allowed = false;  // the checkers' own state is per process
+#else
+constexpr bool helper_allowed = true;
+#endif
+
+// The helper's whole life: it shares the editor's memory, so it touches
+// nothing of it but this stack and makes system calls only.  The
+// terminal and every other descriptor go at once, so that nobody waits
+// on the helper for an end of file; the swap file's last close, and
+// then the end of the shared memory, are its work.
+alignas(16) char helper_stack[16 * 1024];
+
+int Helper(void* argument)
+{
+    int handle = static_cast<int>(reinterpret_cast<intptr_t>(argument));
+    syscall(SYS_setsid);
+    bool closed = false;
+#ifdef SYS_close_range
+    closed = (handle == 0 || syscall(SYS_close_range, 0u, static_cast<unsigned>(handle - 1), 0u) == 0) &&
+             syscall(SYS_close_range, static_cast<unsigned>(handle + 1), ~0u, 0u) == 0;
+#endif
+    // A system without the call for a range: the descriptors an editor
+    // has open are few and low.
+    for (int other = 0; !closed && other < 1024; other++)
+        if (other != handle)
+            syscall(SYS_close, other);
+    syscall(SYS_close, handle);
+    return 0;
+}
+
+// Dropping the pages of a large swap file, and of the line records, is
+// the system's work of a tenth of a second or more per gigabyte; the
+// name is gone already, so nobody needs to wait for it.  A helper
+// process that shares the editor's memory (and so costs no copy of it)
+// takes the last reference to both.  False when none could be started:
+// the caller closes as ever.
+bool CloseInHelper(int handle)
+{
+    sigset_t all, before;
+    sigfillset(&all);
+    // The helper takes no signal at all: a hang-up of the terminal it
+    // has let go must not run the editor's handlers in it.
+    if (sigprocmask(SIG_SETMASK, &all, &before) != 0)
+        return false;
+    int child = clone(Helper, helper_stack + sizeof helper_stack, CLONE_VM | SIGCHLD,
+                      reinterpret_cast<void*>(static_cast<intptr_t>(handle)));
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return child > 0;
+}
+
+}  // namespace
+
+void SwapFileCloseAtExit()
+{
+    hand_off_at_close = helper_allowed;
+}
+
 void SwapFileClose(int handle)
 {
+    // A file no name leads to any more is read by nobody again: what is
+    // held back need not reach it.
+    struct stat info = {};
+    bool gone = handle >= 0 && fstat(handle, &info) == 0 && info.st_nlink == 0;
+    if (gone && handle == held_handle)
+        ForgetHeld();
+    if (gone && hand_off_at_close)
+        CloseInHelper(handle);
     if (handle >= 0 && handle == held_handle)
         FlushHeld();
     if (handle == held_handle)

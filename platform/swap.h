@@ -15,10 +15,14 @@
 int  SwapFileOpen(const char* preferred_name, std::string* chosen_name);
 void SwapFileClose(int handle);
 void SwapFileRemove();  // also safe from a signal handler
+// Called by the exit before the swap file is removed and closed: the
+// last close of the removed file, and the end of the process's memory,
+// are then left to a helper process, off the exit's path.
+void SwapFileCloseAtExit();
 
 // Whole-block transfers at a byte position; the count moved, or -1.
 // A write that continues the one before it may be held back (at most
-// 64 KB) and sent with the next ones; a read always sees it, and
+// 128 KB) and sent with the next ones; a read always sees it, and
 // SwapFileClose sends what is held.  A write that fails (no room on
 // its disk, a failing device) moves the whole file to a private file on
 // another device and is made there; only when no place takes it is the

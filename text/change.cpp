@@ -63,15 +63,20 @@ void ParkRun(Line* first, uint32_t tag)
 
 void InsertLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t count)
 {
-    Line* below = above != nullptr ? above->next : buffer->first_line;
     // Rows never showed a line new to the buffer, but a run put back by
     // undo may be named by rows of long ago: its flags say draw again.
-    SetParkedTag(first, 0);
     for (Line* line = first;; line = line->next) {
         SetLineChanged(line);
         if (line == last)
             break;
     }
+    InsertNewLines(buffer, above, first, last, count);
+}
+
+void InsertNewLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t count)
+{
+    SetParkedTag(first, 0);
+    Line* below = above != nullptr ? above->next : buffer->first_line;
     first->previous = above;
     last->next = below;
     if (above != nullptr)

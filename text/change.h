@@ -66,6 +66,11 @@ void ParkRun(Line* first, uint32_t tag);
 // Links the detached run first..last of count lines into the buffer
 // after above (null: at the top).  The lines carry their texts already.
 void InsertLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t count);
+// The same for a run every record of which NewRunLine or AppendRunLine
+// made and nothing has touched since: such records are flagged changed
+// already, so none of them but the first is visited again (a file of
+// millions of lines is linked in one step, not in a second walk).
+void InsertNewLines(Buffer* buffer, Line* above, Line* first, Line* last, int32_t count);
 // Takes the lines first..last out of the buffer.  Marks, windows and the
 // point on them move to the line that stays next to them; the point's
 // working line is stored first.  The buffer keeps at least one line.

@@ -6,8 +6,10 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -628,4 +630,40 @@ TEST_F(Faults, KeysTypedBehindTheExitAreNoSignal)
         KillEditor(editor);
         editor = EditorProcess{};
     }
+}
+
+// Leaving after a large file was read: the terminal is let go as the
+// editor ends, and all the room the swap file took on its disk comes
+// back, though the exit leaves the dropping of its pages to others.
+TEST_F(Faults, LeavingGivesBackTheTerminalAndTheSwapFilesRoom)
+{
+    SmallDisk disk;
+    MOUNT_OR_SKIP(disk, directory.path / "disk", "16m");
+    std::string text = ManyLines(60000);
+    Put(directory.path / "big.txt", text);
+    auto Free = [&] {
+        struct statvfs room = {};
+        return statvfs(disk.where.c_str(), &room) == 0 ? (long long)room.f_bavail * (long long)room.f_frsize : -1LL;
+    };
+    const long long before = Free();
+    ASSERT_GT(before, 0);
+    Start(disk.where, {"../big.txt"});
+    EXPECT_EQ(MessageLine(), "\"../big.txt\" 60000 lines " + std::to_string(text.size()) + " characters");
+    EXPECT_LT(Free(), before - (long long)text.size());
+    TypeLast("\x18\x03");
+    Leave(0);
+    EXPECT_FALSE(fs::exists(disk.where / "mirlswap"));
+    // The end of the terminal: nothing holds its other side any more.
+    bool ended = editor.master < 0;
+    for (auto end = Clock::now() + patience; !ended && Clock::now() < end;) {
+        pollfd wait = {editor.master, POLLIN, 0};
+        char bytes[4096];
+        if (poll(&wait, 1, 100) > 0 && read(editor.master, bytes, sizeof bytes) <= 0)
+            ended = true;
+    }
+    EXPECT_TRUE(ended);
+    long long after = Free();
+    for (auto end = Clock::now() + patience; after < before && Clock::now() < end; after = Free())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(after, before);
 }
