@@ -136,7 +136,7 @@ void RecordGroup(int slot, int s)
     compiled_pattern.alternative_count = 0;
     compiled_pattern.alternatives[0] = -1;
     compiled_pattern.literal = false;
-    compiled_pattern.leading_length = 0;
+    compiled_pattern.required_length = 0;
     group_count = 0;
     RegexError(message);
 }
@@ -237,15 +237,45 @@ int StarWholeCharacter(int last)
     return start;
 }
 
+// In one alternative every ordinary character not starred is in every
+// match, and a run of them with nothing between but the marks of groups
+// is in it whole: the longest such run is what a search may look for
+// first.
+int ItemLength(const unsigned char* item);
+
+void NoteRequiredText()
+{
+    CompiledPattern& p = compiled_pattern;
+    std::string      run;
+    std::string      longest;
+    for (int i = 0; i < p.length && p.code[i] != op_alternative_end; i += ItemLength(p.code + i)) {
+        unsigned char op = p.code[i];
+        if (op == op_char) {
+            run += static_cast<char>(p.code[i + 1]);
+            continue;
+        }
+        if (op == op_group_start || op == op_group_end)
+            continue;
+        if (run.size() > longest.size())
+            longest = run;
+        run.clear();
+    }
+    if (run.size() > longest.size())
+        longest = run;
+    std::memcpy(p.required_text, longest.data(), longest.size());
+    p.required_length = int(longest.size());
+}
+
 // The plain scan takes over when the code is ordinary characters only,
 // perhaps after ^ and before $, in a single alternative.
 void NoteLiteral()
 {
     CompiledPattern& p = compiled_pattern;
     p.literal = false;
-    p.leading_length = 0;
+    p.required_length = 0;
     if (p.alternative_count != 1)
         return;
+    NoteRequiredText();
     int i = 0;
     p.literal_at_start = p.code[0] == op_line_start;
     if (p.literal_at_start)
@@ -255,8 +285,6 @@ void NoteLiteral()
         p.literal_text[n++] = static_cast<char>(p.code[i + 1]);
         i += 2;
     }
-    std::memcpy(p.leading_text, p.literal_text, size_t(n));
-    p.leading_length = n;
     p.literal_at_end = p.code[i] == op_line_end;
     if (p.literal_at_end)
         i++;
@@ -714,7 +742,7 @@ void CompilePattern(int delimiter, bool magic)
     p.alternative_count = 1;
     p.back_reference = false;
     p.literal = false;
-    p.leading_length = 0;
+    p.required_length = 0;
     group_count = 0;
     open_groups = 0;
     int previous = -1;  // where the item a '*' would star begins

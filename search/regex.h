@@ -35,11 +35,11 @@ struct CompiledPattern {
     bool          literal_at_end;
     char          literal_text[pattern_code_size];
     int           literal_length;
-    // The ordinary characters a one-alternative pattern starts with
-    // (after a ^): every match holds them, so a search may look for them
-    // first.
-    char          leading_text[pattern_code_size];
-    int           leading_length;
+    // The longest run of ordinary characters every match of a
+    // one-alternative pattern holds, so that a search may look for it
+    // first (0 when there is none).
+    char          required_text[pattern_code_size];
+    int           required_length;
 };
 extern CompiledPattern compiled_pattern;
 

@@ -58,7 +58,7 @@ bool MatchLiteralLine(int start_index, Line* line, int direction)
 
 // A search over many lines reads their stored texts a large piece at a
 // time and looks there for a text every match must hold (the literal, or
-// a pattern's leading characters), rather than copying each line out:
+// the longest run of ordinary characters in a pattern), rather than copying each line out:
 // unedited lines lie one after another in the swap file, so most of a
 // file is a few long pieces.  A line is only ever taken as matching by
 // the matcher itself, run on the line the piece's hit lies in: a hit
@@ -306,7 +306,7 @@ const Position* SearchBuffer(const char* pattern, int direction, bool magic)
 
 const Position* SearchCompiledPattern(int direction)
 {
-    ScanFor(compiled_pattern.leading_text, compiled_pattern.leading_length);
+    ScanFor(compiled_pattern.required_text, compiled_pattern.required_length);
     const Position* found = Walk(direction, MatchLine);
     ScanFor(nullptr, 0);
     return found;

@@ -391,24 +391,22 @@ TEST_F(SearchBufferTest, ScannedSearchAgreesWithLineByLine)
     SetLineText(LineAt(2783), "no longer here");
     SetLineText(LineAt(9000), "a needle stored last");
     SetLineText(LineAt(3), "an early needle, stored later");
-    // Each with the same pattern put in a group, which goes line by line.
-    const char* patterns[][2] = {{"needle", "\\(needle\\)"},     {"nee*dle", "\\(nee*dle\\)"},
-                                 {"^needle", "^\\(needle\\)"},   {"needle$", "\\(needle\\)$"},
-                                 {"le of", "\\(le of\\)"},       {"words needle", "\\(words needle\\)"},
-                                 {"needl[a-e]", "\\(needl[a-e]\\)"}};
+    // Each beside itself as two alternatives, which go line by line.
+    const char* patterns[] = {"needle",     "nee*dle",       "^needle",           "needle$",        "le of",
+                              "words needle", "needl[a-e]", "[mn]ee*dle of", "l.ne 6\\(00\\)0 of"};
     for (int point : {1, 4, 2783, 6000, 9000, 11999, 12000})
         for (int direction : {1, -1})
-            for (const auto& pattern : patterns) {
+            for (const std::string pattern : patterns) {
                 SetPoint(point, 0);
-                std::string scanned = Search(pattern[0], direction);
-                std::string by_line = Search(pattern[1], direction);
-                EXPECT_EQ(scanned, by_line) << pattern[0] << " from " << point << " direction " << direction;
+                std::string scanned = Search(pattern.c_str(), direction);
+                std::string by_line = Search((pattern + "\\|" + pattern).c_str(), direction);
+                EXPECT_EQ(scanned, by_line) << pattern << " from " << point << " direction " << direction;
             }
     SetPoint(6000, 0);
     SetWorkingLine("typed needle");
     line_buffer_changed = 1;
     SetPoint(5999, 0);
-    EXPECT_EQ(Search("needle", 1), Search(Grouped("needle").c_str(), 1));
+    EXPECT_EQ(Search("needle", 1), Search("needle\\|needle", 1));
 }
 
 TEST_F(SearchBufferTest, LiteralSearchHonoursAnchorsAndFolding)
