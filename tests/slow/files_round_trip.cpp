@@ -25,23 +25,17 @@
 #include <string>
 #include <vector>
 
+#include "round_trip.h"
+
 namespace fs = std::filesystem;
+using round_trip::ReadAll;
+using round_trip::RunEditor;
+using round_trip::WriteAll;
 
 namespace {
 
 constexpr size_t longest_line = 510;
 constexpr int    skipped_status = 77;  // ctest's SKIP_RETURN_CODE
-
-bool ReadAll(const fs::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
-    return true;
-}
 
 // Why a file cannot come back unchanged, or "" when it can.
 const char* Unfit(const std::string& bytes)
@@ -68,46 +62,6 @@ const char* Unfit(const std::string& bytes)
     if (dos && bytes.find('\x1a') != std::string::npos)
         return "DOS file with ^Z";
     return "";
-}
-
-// Runs the editor in directory on file, typing keys on a terminal of
-// its own (the editor reads keys only from a terminal); its exit status.
-int RunEditor(const std::string& program, const fs::path& directory, const std::string& file,
-              const std::string& keys)
-{
-    // Raw from the start: keys typed before the editor sets its own
-    // modes must reach it as they are, a RETURN not turned into a line feed.
-    termios raw = {};
-    cfmakeraw(&raw);
-    winsize size = {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, &raw, &size);
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(directory.c_str()) != 0)
-            _exit(126);
-        execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    size_t done = 0;
-    while (done < keys.size()) {
-        ssize_t put = write(master, keys.data() + done, keys.size() - done);
-        if (put <= 0)
-            break;
-        done += size_t(put);
-    }
-    // The keys end by leaving; closing the terminal before the editor has
-    // read them would throw away those still waiting.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace

@@ -23,78 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "round_trip.h"
+
 namespace fs = std::filesystem;
+using round_trip::ReadAll;
+using round_trip::RunEditor;
+using round_trip::WriteAll;
 using namespace std::string_literals;
 
 namespace {
-
-bool ReadAll(const fs::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
-    return true;
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// Runs the editor in directory on file with TERM=vt100 and keys typed
-// on a terminal of its own; its exit status.
-int RunEditor(const std::string& program, const fs::path& directory, const std::string& file,
-              const std::string& keys)
-{
-    termios raw = {};
-    cfmakeraw(&raw);
-    winsize size = {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, &raw, &size);
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(directory.c_str()) != 0)
-            _exit(126);
-        setenv("TERM", "vt100", 1);
-        execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    size_t done = 0;
-    while (done < keys.size()) {
-        ssize_t put = write(master, keys.data() + done, keys.size() - done);
-        if (put <= 0)
-            break;
-        done += size_t(put);
-    }
-    // The screen the editor draws must be read, or it blocks on a full
-    // terminal before it reads the keys that end it.
-    // An editor still waiting after a minute (at a question it should
-    // not have asked) is ended: that is a difference, not a hang.
-    char sink[4096];
-    for (;;) {
-        pollfd ready = {master, POLLIN, 0};
-        if (poll(&ready, 1, 60000) <= 0) {
-            kill(pid, SIGKILL);
-            break;
-        }
-        if (read(master, sink, sizeof sink) <= 0)
-            break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 struct Row {
     const char* name;
@@ -186,14 +123,14 @@ int main(int argc, char** argv)
             unchanged += '\n';
         fs::remove(work / "copy.txt", error);
         WriteAll(work / "file.txt", row.bytes);
-        int status = RunEditor(program, work, "file.txt", copy_keys);
+        int status = RunEditor(program, work, "file.txt", copy_keys, {{"TERM", "vt100"}});
         std::string copy;
         if (status != 0 || !ReadAll(work / "copy.txt", copy) || copy != unchanged) {
             failed++;
             std::cout << "DIFFERS unchanged: " << row.name << " (exit status " << status << ", "
                       << unchanged.size() << " bytes expected, " << copy.size() << " written)\n";
         }
-        status = RunEditor(program, work, "file.txt", edit_keys);
+        status = RunEditor(program, work, "file.txt", edit_keys, {{"TERM", "vt100"}});
         std::string edited;
         std::string expected = AfterEdit(row.bytes);
         if (status != 0 || !ReadAll(work / "file.txt", edited) || edited != expected) {

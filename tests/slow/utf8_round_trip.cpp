@@ -33,83 +33,24 @@
 #include <string>
 #include <vector>
 
+#include "round_trip.h"
+
 namespace fs = std::filesystem;
+using round_trip::ReadAll;
+using round_trip::WriteAll;
 
 namespace {
+
+// The editor on file with TERM=xterm in a UTF-8 locale; its exit status.
+int RunInUtf8(const std::string& program, const fs::path& directory, const std::string& file, const std::string& keys)
+{
+    return round_trip::RunEditor(program, directory, file, keys,
+                                 {{"TERM", "xterm"}, {"LC_ALL", nullptr}, {"LC_CTYPE", nullptr}, {"LANG", "C.UTF-8"}});
+}
 
 constexpr int    skipped_status = 77;  // ctest's SKIP_RETURN_CODE
 constexpr size_t most_files = 200;
 constexpr size_t largest_file = 512 * 1024;
-
-bool ReadAll(const fs::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
-    return true;
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// Runs the editor in directory on file with TERM=xterm in a UTF-8
-// locale, keys typed on a terminal of its own; its exit status.
-int RunEditor(const std::string& program, const fs::path& directory, const std::string& file,
-              const std::string& keys)
-{
-    termios raw = {};
-    cfmakeraw(&raw);
-    winsize size = {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, &raw, &size);
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(directory.c_str()) != 0)
-            _exit(126);
-        setenv("TERM", "xterm", 1);
-        unsetenv("LC_ALL");
-        unsetenv("LC_CTYPE");
-        setenv("LANG", "C.UTF-8", 1);
-        execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    size_t done = 0;
-    while (done < keys.size()) {
-        ssize_t put = write(master, keys.data() + done, keys.size() - done);
-        if (put <= 0)
-            break;
-        done += size_t(put);
-    }
-    // The screen must be read, or the editor blocks on a full terminal
-    // before it reads the keys that end it; one still waiting after a
-    // minute (at a question it should not have asked) is ended.
-    char sink[4096];
-    for (;;) {
-        pollfd ready = {master, POLLIN, 0};
-        if (poll(&ready, 1, 60000) <= 0) {
-            kill(pid, SIGKILL);
-            break;
-        }
-        if (read(master, sink, sizeof sink) <= 0)
-            break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // Whether bytes is well-formed UTF-8 holding at least one character
 // beyond ASCII, as the C library reads it.
@@ -190,7 +131,7 @@ int System(const std::string& program, std::vector<fs::path> roots)
     long failed = 0;
     for (const auto& [file, original] : files) {
         fs::remove(work / "copy.txt", error);
-        int status = RunEditor(program, work, fs::absolute(file).string(), copy_keys);
+        int status = RunInUtf8(program, work, fs::absolute(file).string(), copy_keys);
         std::string copy;
         if (status != 0 || !ReadAll(work / "copy.txt", copy) || copy != original) {
             failed++;
@@ -244,13 +185,13 @@ int MalformedFiles(const std::string& program)
             unchanged += '\n';
         fs::remove(work / "copy.txt", error);
         WriteAll(work / "file.txt", row.bytes);
-        int status = RunEditor(program, work, "file.txt", copy_keys);
+        int status = RunInUtf8(program, work, "file.txt", copy_keys);
         std::string copy;
         if (status != 0 || !ReadAll(work / "copy.txt", copy) || copy != unchanged) {
             failed++;
             std::cout << "DIFFERS unchanged: " << row.name << " (exit status " << status << ")\n";
         }
-        status = RunEditor(program, work, "file.txt", row.keys);
+        status = RunInUtf8(program, work, "file.txt", row.keys);
         std::string edited;
         if (status != 0 || !ReadAll(work / "file.txt", edited) || edited != row.expected) {
             failed++;
