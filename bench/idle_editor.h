@@ -23,18 +23,20 @@ struct IdleEditor {
     int         idle = -1;  // read end of the idle reports
     std::string reports;    // unparsed part of what came through idle
     long        bytes_read = -1;
+    long        bytes_shown = 0;  // what it has sent to the terminal
 };
 
-// Starts the editor on the file (none when null), with TERM=h19.
+// Starts the editor on the file (none when null), with TERM=h19 unless
+// another terminal is named.
 inline bool StartIdleEditor(IdleEditor& editor, const std::string& binary, const std::string& directory,
-                            const char* file = nullptr)
+                            const char* file = nullptr, const char* term = "h19")
 {
     int idle_pipe[2];
     if (pipe(idle_pipe) != 0)
         return false;
     // The read end stays with us alone.
     fcntl(idle_pipe[0], F_SETFD, FD_CLOEXEC);
-    PtyProgram program{{binary}, directory, "h19", "", idle_pipe[1]};
+    PtyProgram program{{binary}, directory, term, "", idle_pipe[1]};
     if (file != nullptr)
         program.argv.push_back(file);
     int master = -1;
@@ -69,7 +71,10 @@ inline bool Feed(IdleEditor& editor, const std::string& keys, long until, int ti
         if (ready <= 0)
             return false;
         if (fds[0].revents & POLLIN) {
-            if (read(editor.master, scratch, sizeof scratch) <= 0 && errno != EAGAIN)
+            ssize_t got = read(editor.master, scratch, sizeof scratch);
+            if (got > 0)
+                editor.bytes_shown += got;
+            else if (errno != EAGAIN)
                 return false;
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             return false;

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "bench/common.h"
+#include "bench/idle_editor.h"
 #include "bench/pty.h"
 #include "bench/pty_run.h"
 
@@ -77,33 +78,15 @@ PtyRun Open(const std::string& binary, const std::string& directory, const char*
     }, from_start);
 }
 
-// The editor on an ANSI terminal, reporting through MIRL_IDLE_FD how
-// many bytes it has read each time it waits for a key.
-struct Editor {
-    pid_t       pid = -1;
-    int         master = -1;
-    int         idle = -1;
-    std::string reports;
-    long        bytes_read = -1;
-    long        bytes_shown = 0;  // bytes the editor sent to the terminal
-    Clock::time_point waiting;    // when it last said it waits with all keys read
+// The editor on an ANSI terminal, and when it last said it waits for
+// a key with every key read.
+struct Editor : IdleEditor {
+    Clock::time_point waiting;
 };
 
 bool Start(Editor& editor, const std::string& binary, const std::string& directory, const char* file)
 {
-    int idle_pipe[2];
-    if (pipe(idle_pipe) != 0)
-        return false;
-    fcntl(idle_pipe[0], F_SETFD, FD_CLOEXEC);
-    PtyProgram program{{binary, file}, directory, "vt100", "", idle_pipe[1]};
-    editor.pid = StartInPty(program, &editor.master);
-    close(idle_pipe[1]);
-    editor.idle = idle_pipe[0];
-    if (editor.pid < 0)
-        return false;
-    fcntl(editor.master, F_SETFL, fcntl(editor.master, F_GETFL) | O_NONBLOCK);
-    fcntl(editor.idle, F_SETFL, fcntl(editor.idle, F_GETFL) | O_NONBLOCK);
-    return true;
+    return StartIdleEditor(editor, binary, directory, file, "vt100");
 }
 
 // Types keys and waits until the editor has read them all and waits for
@@ -112,54 +95,19 @@ bool Type(Editor& editor, const std::string& keys, int timeout_ms = 60000)
 {
     // The first call, with no keys, waits for the first report.
     long until = (editor.bytes_read < 0 ? 0 : editor.bytes_read) + long(keys.size());
-    size_t sent = 0;
-    char scratch[65536];
-    for (;;) {
-        if (sent == keys.size() && editor.bytes_read >= until) {
-            editor.waiting = Clock::now();
-            // What the last redisplay sent may still be on its way.
-            pollfd rest = {editor.master, POLLIN, 0};
-            while (poll(&rest, 1, 20) > 0) {
-                ssize_t got = read(editor.master, scratch, sizeof scratch);
-                if (got <= 0)
-                    break;
-                editor.bytes_shown += got;
-            }
-            return true;
-        }
-        pollfd fds[2] = {{editor.master, short(POLLIN | (sent < keys.size() ? POLLOUT : 0)), 0},
-                         {editor.idle, POLLIN, 0}};
-        int ready = poll(fds, 2, timeout_ms);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
-        if (fds[0].revents & POLLIN) {
-            ssize_t got = read(editor.master, scratch, sizeof scratch);
-            if (got > 0)
-                editor.bytes_shown += got;
-            else if (errno != EAGAIN)
-                return false;
-        }
-        if ((fds[0].revents & POLLOUT) && sent < keys.size()) {
-            ssize_t written = write(editor.master, keys.data() + sent, keys.size() - sent);
-            if (written > 0)
-                sent += size_t(written);
-        }
-        if (fds[1].revents & POLLIN) {
-            ssize_t got = read(editor.idle, scratch, sizeof scratch);
-            if (got <= 0)
-                return false;
-            editor.reports.append(scratch, size_t(got));
-            size_t end;
-            while ((end = editor.reports.find('\n')) != std::string::npos) {
-                editor.bytes_read = std::strtol(editor.reports.c_str(), nullptr, 10);
-                editor.reports.erase(0, end + 1);
-            }
-        } else if (fds[1].revents & (POLLHUP | POLLERR)) {
-            return false;
-        }
+    if (!Feed(editor, keys, until, timeout_ms))
+        return false;
+    editor.waiting = Clock::now();
+    // What the last redisplay sent may still be on its way.
+    char   scratch[65536];
+    pollfd rest = {editor.master, POLLIN, 0};
+    while (poll(&rest, 1, 20) > 0) {
+        ssize_t got = read(editor.master, scratch, sizeof scratch);
+        if (got <= 0)
+            break;
+        editor.bytes_shown += got;
     }
+    return true;
 }
 
 void Leave(Editor& editor)
