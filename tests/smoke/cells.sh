@@ -37,17 +37,7 @@ start_on_text() {
     rm -rf "$work/edit"
     mkdir "$work/edit"
     cp "$case/text" "$work/edit/$file"
-    tmx new-session -d -s "$session" -x "$columns" -y "$rows" \
-        "cd '$work/edit' && env -u MIRL_IDLE_FD -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 TERM=xterm '$program' '$file'; echo \$? >'$work/status.new'; mv '$work/status.new' '$work/status'"
-    local started_at=$SECONDS
-    until tmx capture-pane -p -t "$session" 2>/dev/null | grep -q 'MIRL ('; do
-        if ((SECONDS - started_at > deadline_seconds)); then
-            echo "FAILED: $label: the editor never showed the file"
-            tmx capture-pane -p -t "$session" || true
-            exit 1
-        fi
-        sleep 0.05
-    done
+    start_editor_on "$columns" "$rows" "$file" 'MIRL (' -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 TERM=xterm
 }
 
 for case in "$table"/*/; do

@@ -62,10 +62,19 @@ expect_screen() {
 start_editor() {
     local columns=$1 rows=$2
     shift 2
+    start_editor_on "$columns" "$rows" lines.txt '^line 01' "$@"
+}
+
+# start_editor_on COLUMNS ROWS FILE PATTERN [NAME=VALUE...]: the same on
+# FILE of $work/edit, waiting until the screen holds a line PATTERN
+# matches.
+start_editor_on() {
+    local columns=$1 rows=$2 file=$3 pattern=$4
+    shift 4
     tmx new-session -d -s "$session" -x "$columns" -y "$rows" \
-        "cd '$work/edit' && env -u MIRL_IDLE_FD $* '$program' lines.txt; echo \$? >'$work/status.new'; mv '$work/status.new' '$work/status'"
+        "cd '$work/edit' && env -u MIRL_IDLE_FD $* '$program' '$file'; echo \$? >'$work/status.new'; mv '$work/status.new' '$work/status'"
     local started_at=$SECONDS
-    until tmx capture-pane -p -t "$session" 2>/dev/null | grep -q '^line 01'; do
+    until tmx capture-pane -p -t "$session" 2>/dev/null | grep -q "$pattern"; do
         if ((SECONDS - started_at > deadline_seconds)); then
             echo "FAILED: $label: the editor never showed the file"
             tmx capture-pane -p -t "$session" || true
