@@ -71,11 +71,7 @@ TEST(DrawnCells, WithoutTheProfileEveryByteIsItsOwn)
     EXPECT_EQ(CellsOf("\xe6\x97\xa5"), "~|f|~|W|~|%|");
 }
 
-class CellsTest : public DisplayTest {
-protected:
-    void UseTerminal(const char* type, int lines, int columns, const std::vector<std::string>& texts)
-    {
-        term_state = TerminalState{};
+class CellsTest : public DisplayTest {};
         ASSERT_TRUE(StartTerminal(type, lines, columns));
         ScreenInit();
         while (current_window->next != current_window)

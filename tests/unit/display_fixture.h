@@ -14,6 +14,7 @@
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/terminal.h"
+#include "display/terminal_driver.h"
 #include "display/window.h"
 #include "extended/variables.h"
 #include "platform/console.h"
@@ -71,6 +72,33 @@ protected:
 
     // Replaces the buffer's text with the given lines and puts the
     // point at the start of line `point` (0-based).
+    // A fresh screen of the given type and size, one window, showing
+    // "Main" with the given lines, drawn once; the driver starts
+    // believing what a fresh console shows.
+    void UseTerminal(const char* type, int lines, int columns, const std::vector<std::string>& texts)
+    {
+        term_state = TerminalState{};
+        ASSERT_TRUE(StartTerminal(type, lines, columns));
+        ScreenInit();
+        while (current_window->next != current_window)
+            DeleteWindow(current_window->next);
+        current_window->height = screen_lines - 1;
+        current_window->shift = 0;
+        InitBufferText(buffer);
+        SetLines(texts);
+        Settle();
+        Redisplay();
+        bytes.clear();
+    }
+
+    // What self-insert and delete leave in the working line.
+    void Edit(const std::string& text, int point)
+    {
+        SetWorkingLine(text);
+        SetLineChanged(buffer->point_line);
+        buffer->point_index = point;
+    }
+
     void SetLines(const std::vector<std::string>& texts, int point = 0)
     {
         Line* line = buffer->first_line;

@@ -20,34 +20,7 @@ namespace {
 
 class DisplayMendsTest : public DisplayTest {
 protected:
-    // A fresh screen of the given type and size showing "Main" with the
-    // given lines, drawn once; the driver starts believing what a fresh
-    // console shows.
-    void UseTerminal(const char* type, int lines, int columns, const std::vector<std::string>& texts)
-    {
-        term_state = TerminalState{};
-        ASSERT_TRUE(StartTerminal(type, lines, columns));
-        ScreenInit();
-        while (current_window->next != current_window)
-            DeleteWindow(current_window->next);
-        ResizeWindowsToScreen();
-        current_window->shift = 0;
-        InitBufferText(buffer);
-        SetLines(texts);
-        Settle();
-        Redisplay();
-        bytes.clear();
-    }
-
     static void ResizeWindowsToScreen() { current_window->height = screen_lines - 1; }
-
-    // What self-insert and delete leave in the working line.
-    void Edit(const std::string& text, int point)
-    {
-        SetWorkingLine(text);
-        SetLineChanged(buffer->point_line);
-        buffer->point_index = point;
-    }
 };
 
 const char* const terminal_types[] = {"h19", "xterm"};
