@@ -72,26 +72,6 @@ TEST(DrawnCells, WithoutTheProfileEveryByteIsItsOwn)
 }
 
 class CellsTest : public DisplayTest {};
-        ASSERT_TRUE(StartTerminal(type, lines, columns));
-        ScreenInit();
-        while (current_window->next != current_window)
-            DeleteWindow(current_window->next);
-        current_window->height = screen_lines - 1;
-        current_window->shift = 0;
-        InitBufferText(buffer);
-        SetLines(texts);
-        Settle();
-        Redisplay();
-        bytes.clear();
-    }
-
-    void Edit(const std::string& text, int point)
-    {
-        SetWorkingLine(text);
-        SetLineChanged(buffer->point_line);
-        buffer->point_index = point;
-    }
-};
 
 // A row's edges: a wide character cut by the shift shows its second half
 // as a blank; one that would reach the last column gives way to "!".
