@@ -44,3 +44,13 @@ int CellsLength(const CellCode* cells);
 // them), are shown by their bytes in the "~X" form.  With cells null
 // only the count is given (the column rule needs no glyph interned).
 int DrawnCells(std::string_view text, size_t at, CellCode* cells, int* bytes);
+
+// Whether text[at] is drawn as itself in one cell, with no mark after it
+// to join it: a printable ASCII character followed by an ASCII byte or
+// by the text's end.  The walks along a long line take such characters
+// without asking DrawnCells, which most of a line's characters are.
+inline bool PlainAt(std::string_view text, size_t at)
+{
+    unsigned char byte = static_cast<unsigned char>(text[at]);
+    return byte >= 0x20 && byte < 0x7f && (at + 1 == text.size() || static_cast<unsigned char>(text[at + 1]) < 0x80);
+}

@@ -32,6 +32,10 @@ int ColumnAfter(int column, char ch)
 // The column after the character at text[at], which takes *bytes.
 static int Advance(std::string_view text, size_t at, int column, int* bytes)
 {
+    if (PlainAt(text, at)) {
+        *bytes = 1;
+        return column + 1;
+    }
     if (text[at] == '\t') {
         *bytes = 1;
         return ColumnAfter(column, '\t');

@@ -132,15 +132,24 @@ int ColumnOfIndex(Line* line, int index)
 
 void FormatRow(int shift, std::string_view source, CellCode* row)
 {
-    int produced = 0;  // columns produced from the source's start
-    int kept = 0;      // cells stored in row
-    for (size_t at = 0; at < source.size();) {
+    int    produced = 0;  // columns produced from the source's start
+    int    kept = 0;      // cells stored in row
+    size_t at = 0;
+    // What the shift hides of a long line is mostly plain characters.
+    while (produced < shift && at < source.size() && PlainAt(source, at)) {
+        produced++;
+        at++;
+    }
+    while (at < source.size()) {
         CellCode cells[2];
         int      count;
         int      bytes = 1;
         bool     tab = source[at] == '\t';
         if (tab) {
             count = TabStop() - produced % TabStop();
+        } else if (PlainAt(source, at)) {
+            count = 1;
+            cells[0] = static_cast<unsigned char>(source[at]);
         } else {
             count = DrawnCells(source, at, cells, &bytes);
         }

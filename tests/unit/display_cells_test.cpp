@@ -92,6 +92,9 @@ TEST_F(CellsTest, WideCharactersAtTheEdgesOfARow)
         {wide + "bc", 2, "bc"},
         {"x" + wide + "\tz", 0, "x" + wide + " z"},
         {"e\xcc\x81" + wide, 0, "e\xcc\x81" + wide},
+        // A plain character is drawn as itself only when no mark joins it.
+        {"abe\xcc\x81" "cd", 2, "e\xcc\x81" "cd"},
+        {"abe\xcc\x81" "cd", 3, "cd"},
     };
     std::vector<CellCode> row(static_cast<size_t>(screen_columns) + 1);
     for (const Case& c : cases) {
