@@ -915,10 +915,20 @@ void DropUndoHistory(Buffer* buffer)
     }
 }
 
-void TakeTextAsRecorded(Buffer* buffer)
+size_t UndoChangesSoFar(Buffer* buffer)
 {
     History* history = Find(buffer);
     if (history == nullptr || history->units.empty() || history->units.back().frame == closed_unit)
+        return 0;
+    return history->units.back().changes.size();
+}
+
+void TakeTextAsRecorded(Buffer* buffer, size_t edits)
+{
+    History* history = Find(buffer);
+    if (history == nullptr || history->units.empty() || history->units.back().frame == closed_unit)
+        return;
+    if (edits > 0)
         return;
     if (pending.history == history)
         StorePending();

@@ -37,11 +37,15 @@ void EndUndoUnit();
 
 void StartUndoHistory(Buffer* buffer);  // a file read in, a record made: nothing to undo
 void DropUndoHistory(Buffer* buffer);   // a buffer killed or its record reused
-// The buffer's changes so far in this command are no edit of their own:
-// they join the unit before them (the empty last line a save adds goes
-// with the edit that made the line it ends), or are forgotten with no
-// unit before them.
-void TakeTextAsRecorded(Buffer* buffer);
+// How many changes of the buffer this command has made so far.
+size_t UndoChangesSoFar(Buffer* buffer);
+// The buffer's changes in this command after the first `edits` are no
+// edit of their own (the empty last line a save adds).  With no edit
+// before them in this command they join the unit before it, which made
+// the line they end, or are forgotten with no unit before it; after an
+// edit of this command (the working line of a command a recursive edit
+// interrupted, stored by the save) they stay with that edit.
+void TakeTextAsRecorded(Buffer* buffer, size_t edits);
 
 // For the tests and figures: units kept for a buffer, memory they use.
 int    UndoUnitCount(Buffer* buffer);

@@ -316,6 +316,7 @@ void WriteOpenBuffer(const char* file_name)
         // Stored before the mark moves: a swap file that fills just now
         // refuses the save with nothing changed.
         SaveLineBuffer();
+        size_t edits = UndoChangesSoFar(current_buffer);
         Position at = GetPoint();
         // end-of-file sets the mark as set-mark does; with the writing
         // command's own argument still in force it would not.
@@ -330,7 +331,7 @@ void WriteOpenBuffer(const char* file_name)
         // The line is the file's line end, not an edit to undo: it goes
         // with the edit before it, so undoing every edit gives back the
         // text as read.
-        TakeTextAsRecorded(current_buffer);
+        TakeTextAsRecorded(current_buffer, edits);
         last = current_buffer->last_line;
     }
     WriteLines(current_buffer->first_line, 0, last, LineLength(last), line_end_in_file_only);
