@@ -18,6 +18,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+EditorProcess::~EditorProcess()
+{
+    if (master >= 0)
+        close(master);
+    if (idle >= 0)
+        close(idle);
+}
+
 namespace {
 
 void NonBlocking(int fd)
@@ -124,6 +132,10 @@ void Pump(EditorProcess& e, int milliseconds, bool also_write = false)
 
 std::string StartEditor(const StartRequest& request, EditorProcess& e)
 {
+    if (e.master >= 0)
+        close(e.master);
+    if (e.idle >= 0)
+        close(e.idle);
     e = EditorProcess{};
     TerminalReset(e.screen, DialectOf(request.term), request.rows, request.columns);
 

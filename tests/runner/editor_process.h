@@ -27,6 +27,15 @@ struct EditorProcess {
     int wait_status = 0;
     std::string output;     // every byte the editor wrote
     TerminalScreen screen;  // every byte written is fed here, in the dialect of the terminal type
+
+    EditorProcess() = default;
+    // The pty and the pipe are let go however the run ended: an editor
+    // seen to exit before its terminal reached its end (a process that
+    // outlives it holds the terminal a moment longer) leaves them open,
+    // and a long fuzzing run would use up the system's terminals.
+    ~EditorProcess();
+    EditorProcess(const EditorProcess&) = default;
+    EditorProcess& operator=(const EditorProcess&) = default;
 };
 
 struct StartRequest {
