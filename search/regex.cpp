@@ -368,6 +368,9 @@ int ClassContains(const unsigned char* item, int s)
 
 int ItemLength(const unsigned char* item)
 {
+    // A group's marks carry the group's number.
+    if (*item == op_group_start || *item == op_group_end)
+        return 2;
     switch (*item & ~1) {
     case op_char:
     case op_back_reference:

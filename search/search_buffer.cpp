@@ -306,7 +306,13 @@ const Position* SearchBuffer(const char* pattern, int direction, bool magic)
 
 const Position* SearchCompiledPattern(int direction)
 {
-    ScanFor(compiled_pattern.required_text, compiled_pattern.required_length);
+    // A back-reference to a group not yet matched is an error where the
+    // matcher meets it: the lines a scan passes over must be matched
+    // too, or a search would end as not found instead.
+    if (compiled_pattern.back_reference)
+        ScanFor(nullptr, 0);
+    else
+        ScanFor(compiled_pattern.required_text, compiled_pattern.required_length);
     const Position* found = Walk(direction, MatchLine);
     ScanFor(nullptr, 0);
     return found;

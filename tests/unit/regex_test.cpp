@@ -393,7 +393,10 @@ TEST_F(SearchBufferTest, ScannedSearchAgreesWithLineByLine)
     SetLineText(LineAt(3), "an early needle, stored later");
     // Each beside itself as two alternatives, which go line by line.
     const char* patterns[] = {"needle",     "nee*dle",       "^needle",           "needle$",        "le of",
-                              "words needle", "needl[a-e]", "[mn]ee*dle of", "l.ne 6\\(00\\)0 of"};
+                              "words needle", "needl[a-e]", "[mn]ee*dle of", "l.ne 6\\(00\\)0 of",
+                              // A back-reference to no group is an error where the matcher
+                              // meets it, on a line that holds nothing of the rest.
+                              "at t\\3abcdef"};
     for (int point : {1, 4, 2783, 6000, 9000, 11999, 12000})
         for (int direction : {1, -1})
             for (const std::string pattern : patterns) {
