@@ -86,18 +86,10 @@ int main(int argc, char** argv)
     if (roots.empty())
         roots = {"/usr/include/c++", "/usr/local/include/c++", "/usr/include"};
 
-    std::vector<fs::path> files;
     std::error_code error;
+    std::vector<fs::path> files;
     for (const fs::path& root : roots) {
-        if (!fs::is_directory(root, error))
-            continue;
-        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
-             it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (error)
-                break;
-            if (it->is_regular_file(error) && !it->is_symlink(error))
-                files.push_back(it->path());
-        }
+        round_trip::AddRegularFiles(root, files);
         if (!files.empty())
             break;  // one directory of sources is enough
     }

@@ -16,7 +16,9 @@
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace round_trip {
 
@@ -35,6 +37,24 @@ inline void WriteAll(const std::filesystem::path& path, const std::string& bytes
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// The regular files below root (no symbolic links), of at most largest
+// bytes, added to files; a directory that cannot be read is passed over.
+inline void AddRegularFiles(const std::filesystem::path& root, std::vector<std::filesystem::path>& files,
+                            std::uintmax_t largest = UINTMAX_MAX)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(root, error))
+        return;
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+         it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (error)
+            break;
+        if (it->is_regular_file(error) && !it->is_symlink(error) && it->file_size(error) <= largest)
+            files.push_back(it->path());
+    }
 }
 
 // A variable of the editor's environment: set to value, or unset when

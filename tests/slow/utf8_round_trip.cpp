@@ -92,19 +92,10 @@ int System(const std::string& program, std::vector<fs::path> roots)
     }
     if (roots.empty())
         roots = {"/usr/share/doc", "/usr/share/common-licenses", "/usr/share/i18n/locales", "/usr/share/X11/locale"};
-    std::vector<fs::path> candidates;
     std::error_code error;
-    for (const fs::path& root : roots) {
-        if (!fs::is_directory(root, error))
-            continue;
-        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
-             it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (error)
-                break;
-            if (it->is_regular_file(error) && !it->is_symlink(error) && it->file_size(error) <= largest_file)
-                candidates.push_back(it->path());
-        }
-    }
+    std::vector<fs::path> candidates;
+    for (const fs::path& root : roots)
+        round_trip::AddRegularFiles(root, candidates, largest_file);
     // The same files every run, whatever order the directories list them in.
     std::sort(candidates.begin(), candidates.end());
     std::vector<std::pair<fs::path, std::string>> files;
