@@ -28,6 +28,7 @@
 #include "text/line.h"
 #include "text/mark.h"
 #include "text/scope.h"
+#include "text/settings.h"
 #include "text/swap_file.h"
 
 // ---------------------------------------------------------------------
@@ -75,11 +76,12 @@ void InsertChar(int ch)
         InsertNewline();
         return;
     }
-    // Nor a NUL, which would end the line's text where it stands and
-    // leave the point past the end (self-insert bound to C-@, or run
-    // from a command file after a NUL was read): the bell, as for a
-    // quoted one.
-    if (ch == '\0')
+    // Nor, on the H19, a NUL, which would end the line's text where it
+    // stands and leave the point past the end (self-insert bound to C-@,
+    // or run from a command file after a NUL was read): the bell, as for
+    // a quoted one.  Elsewhere a line carries its length and a NUL is a
+    // character like any other.
+    if (ch == '\0' && !LinesUnlimited())
         AbortCommand("");
     Buffer* buffer = current_buffer;
     int index = buffer->point_index;
@@ -409,7 +411,7 @@ void QuoteChar()
         return;
     }
     int key = QuotedKey(whole);
-    if (key > 0)
+    if (key > 0 || (key == 0 && LinesUnlimited()))
         InsertChar(key);
 }
 
