@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -119,8 +120,10 @@ inline void PrintNotInstalled(std::initializer_list<const char*> peers)
 
 // Ordinary text of at least `bytes` bytes: lines of 0 to 99 characters,
 // words of letters, always the same.  The number of lines goes into
-// *lines when asked.
-inline bool MakeTextFile(const std::string& path, long bytes, long* lines = nullptr)
+// *lines when asked; amend, when given, may add to each line (its
+// number from 0 and its text, without the line end) before it is written.
+inline bool MakeTextFile(const std::string& path, long bytes, long* lines = nullptr,
+                         const std::function<void(long, std::string&)>& amend = {})
 {
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr)
@@ -136,6 +139,8 @@ inline bool MakeTextFile(const std::string& path, long bytes, long* lines = null
             state = state * 1103515245u + 12345u;
             line.push_back((state >> 16) % 7 == 0 ? ' ' : char('a' + (state >> 16) % 26));
         }
+        if (amend)
+            amend(count, line);
         line.push_back('\n');
         std::fwrite(line.data(), 1, line.size(), out);
         ++count;

@@ -39,30 +39,19 @@ constexpr char   needle[] = "needle-at-the-end";
 // nine, so that a search from the start goes through nearly all of it.
 bool MakeTableFile(const std::string& path, long bytes)
 {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr)
-        return false;
-    unsigned    state = 12345;
-    std::string line;
-    long        expected_lines = bytes / 50;
-    long        every = std::max(1L, expected_lines / replaced_matches);
-    long        count = 0, marks = 0;
-    for (long written = 0; written < bytes; written += long(line.size())) {
-        state = state * 1103515245u + 12345u;
-        int length = int((state >> 16) % 100);
-        line.clear();
-        for (int i = 0; i < length; ++i) {
-            state = state * 1103515245u + 12345u;
-            line.push_back((state >> 16) % 7 == 0 ? ' ' : char('a' + (state >> 16) % 26));
-        }
-        if (count % every == every / 2 && marks < replaced_matches) {
+    long every = std::max(1L, bytes / 50 / replaced_matches);
+    long marks = 0;
+    auto mark = [&](long index, std::string& line) {
+        if (index % every == every / 2 && marks < replaced_matches) {
             line += std::string(" ") + marked;
             marks++;
         }
-        line.push_back('\n');
-        std::fwrite(line.data(), 1, line.size(), out);
-        ++count;
-    }
+    };
+    if (!MakeTextFile(path, bytes, nullptr, mark))
+        return false;
+    FILE* out = std::fopen(path.c_str(), "ab");
+    if (out == nullptr)
+        return false;
     // Any marks the estimate of lines left over go on lines of their own.
     for (; marks < replaced_matches; marks++)
         std::fprintf(out, "%s\n", marked);

@@ -17,6 +17,7 @@
 #include "tests/fuzz/generator.h"
 #include "tests/runner/editor_process.h"
 #include "tests/runner/file_bytes.h"
+#include "tests/unit/temporary_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -87,28 +88,20 @@ std::vector<std::string> SplitLines(const std::string& bytes)
     return lines;
 }
 
+// The run's own directories: where the editor works, its home and its
+// temporary directory, removed with it.
 struct Directory {
-    fs::path root, work, home, temporary;
+    TemporaryDirectory root;
+    fs::path           work, home, temporary;
     Directory()
     {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base && *base ? base : "/tmp") + "/mirl-signal-XXXXXX";
-        std::vector<char> name(templ.begin(), templ.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr)
+        if (!root.Make("mirl-signal"))
             return;
-        root = name.data();
-        work = root / "work";
-        home = root / "home";
-        temporary = root / "tmp";
+        work = root.path / "work";
+        home = root.path / "home";
+        temporary = root.path / "tmp";
         for (const fs::path& d : {work, home, temporary})
             fs::create_directories(d);
-    }
-    ~Directory()
-    {
-        std::error_code ignored;
-        if (!root.empty())
-            fs::remove_all(root, ignored);
     }
 };
 
@@ -150,7 +143,7 @@ std::vector<Failure> RunSignalTrial(const SignalTrial& t, const TrialOptions& op
         if (t.operation == operation_names[i])
             op = Operation(i);
     Directory dir;
-    if (dir.root.empty())
+    if (dir.root.path.empty())
         return fail("the fuzzer could not set up its directory", "");
     std::vector<std::string> text = Text(t.lines);
     {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "round_trip.h"
+#include "tests/unit/temporary_directory.h"
 
 namespace fs = std::filesystem;
 using round_trip::ReadAll;
@@ -98,15 +99,12 @@ int main(int argc, char** argv)
         return skipped_status;
     }
 
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string templ = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/mirl-round-trip-XXXXXX";
-    std::vector<char> name(templ.begin(), templ.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) {
+    TemporaryDirectory directory;
+    if (!directory.Make("mirl-round-trip")) {
         std::cerr << "cannot make a temporary directory\n";
         return 2;
     }
-    const fs::path work = name.data();
+    const fs::path& work = directory.path;
 
     // C-X C-W copy.txt RET, then C-X C-C: the buffer is unmodified once
     // written, so the editor ends at once.
@@ -138,7 +136,6 @@ int main(int argc, char** argv)
                       << " bytes in, " << copy.size() << " out)\n";
         }
     }
-    fs::remove_all(work, error);
 
     std::cout << "compared " << compared << " files byte for byte, " << failed << " differ\n";
     for (const auto& entry : skipped)

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "round_trip.h"
+#include "tests/unit/temporary_directory.h"
 
 namespace fs = std::filesystem;
 using round_trip::ReadAll;
@@ -100,15 +101,12 @@ int main(int argc, char** argv)
         }
     }
 
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string templ = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/mirl-long-XXXXXX";
-    std::vector<char> name(templ.begin(), templ.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) {
+    TemporaryDirectory directory;
+    if (!directory.Make("mirl-long")) {
         std::cerr << "cannot make a temporary directory\n";
         return 2;
     }
-    const fs::path work = name.data();
+    const fs::path& work = directory.path;
     std::error_code error;
 
     // C-X C-W copy.txt RET, then C-X C-C.  C-E Z C-X C-S C-X C-C.
@@ -139,7 +137,6 @@ int main(int argc, char** argv)
                       << " bytes expected, " << edited.size() << " written)\n";
         }
     }
-    fs::remove_all(work, error);
     std::cout << table.size() << " files round-tripped and edited, " << failed << " differences\n";
     return failed == 0 ? 0 : 1;
 }

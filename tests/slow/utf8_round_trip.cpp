@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "round_trip.h"
+#include "tests/unit/temporary_directory.h"
 
 namespace fs = std::filesystem;
 using round_trip::ReadAll;
@@ -67,17 +68,6 @@ bool HoldsUtf8(const std::string& bytes)
         at += got;
     }
     return beyond;
-}
-
-fs::path MakeWorkDirectory()
-{
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string templ = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/mirl-utf8-XXXXXX";
-    std::vector<char> name(templ.begin(), templ.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr)
-        return fs::path();
-    return name.data();
 }
 
 // C-X C-W copy.txt RET, then C-X C-C: the buffer is unmodified once
@@ -114,11 +104,12 @@ int System(const std::string& program, std::vector<fs::path> roots)
         std::cout << "SKIPPED: no UTF-8 text files found on this machine\n";
         return skipped_status;
     }
-    fs::path work = MakeWorkDirectory();
-    if (work.empty()) {
+    TemporaryDirectory directory;
+    if (!directory.Make("mirl-utf8")) {
         std::cerr << "cannot make a temporary directory\n";
         return 2;
     }
+    const fs::path& work = directory.path;
     long failed = 0;
     for (const auto& [file, original] : files) {
         fs::remove(work / "copy.txt", error);
@@ -130,7 +121,6 @@ int System(const std::string& program, std::vector<fs::path> roots)
                       << " bytes in, " << copy.size() << " out)\n";
         }
     }
-    fs::remove_all(work, error);
     std::cout << "compared " << files.size() << " UTF-8 files byte for byte, " << failed << " differ\n";
     return failed == 0 ? 0 : 1;
 }
@@ -163,11 +153,12 @@ int MalformedFiles(const std::string& program)
         {"truncated-four-at-end-of-file", "ok\n\xf0\x9f\x98", "\x0e\x05\x7f" + save, "ok\n\xf0\x9f\n"},
         {"a-typed-character-beside", "\xc3|\xa9\n", "\x06\x04\xc3\xa9" + save, "\xc3\xc3\xa9\xa9\n"},
     };
-    fs::path work = MakeWorkDirectory();
-    if (work.empty()) {
+    TemporaryDirectory directory;
+    if (!directory.Make("mirl-utf8")) {
         std::cerr << "cannot make a temporary directory\n";
         return 2;
     }
+    const fs::path& work = directory.path;
     std::error_code error;
     int failed = 0;
     for (const MalformedFile& row : table) {
@@ -190,7 +181,6 @@ int MalformedFiles(const std::string& program)
                       << " bytes expected, " << edited.size() << " written)\n";
         }
     }
-    fs::remove_all(work, error);
     std::cout << table.size() << " malformed files round-tripped and edited, " << failed << " differences\n";
     return failed == 0 ? 0 : 1;
 }
