@@ -53,15 +53,21 @@ size_t Keys(int master, const std::string& keys)
     return Settle(master, Clock::now(), quiet_ms, 2000).bytes;
 }
 
+// The peer started on lines.txt; its process, or -1.
+pid_t StartOnLines(const Peer& peer, const std::string& directory, int* master)
+{
+    std::vector<std::string> words = peer.argv;
+    words.push_back("lines.txt");
+    return StartInPty({words, directory, "xterm", directory, -1}, master);
+}
+
 Figures FirstScreen(const Peer& peer, const std::string& directory)
 {
     Figures figures;
     std::filesystem::remove(directory + "/mirlswap");
-    std::vector<std::string> words = peer.argv;
-    words.push_back("lines.txt");
     Clock::time_point start = Clock::now();
     int master = -1;
-    pid_t pid = StartInPty({words, directory, "xterm", directory, -1}, &master);
+    pid_t pid = StartOnLines(peer, directory, &master);
     if (pid < 0)
         return figures;
     Settled first = Settle(master, start, quiet_ms, 5000);
@@ -81,11 +87,9 @@ Figures FirstScreen(const Peer& peer, const std::string& directory)
 double StartTime(const Peer& peer, const std::string& directory)
 {
     std::filesystem::remove(directory + "/mirlswap");
-    std::vector<std::string> words = peer.argv;
-    words.push_back("lines.txt");
     Clock::time_point start = Clock::now();
     int master = -1;
-    pid_t pid = StartInPty({words, directory, "xterm", directory, -1}, &master);
+    pid_t pid = StartOnLines(peer, directory, &master);
     if (pid < 0)
         return -1;
     Settled first = Settle(master, start, start_quiet_ms, 5000);

@@ -901,15 +901,27 @@ const std::vector<std::string>& PoolVariableNames()
     return variable_names;
 }
 
-Sequence MakeSequence(uint64_t seed, long index)
+namespace {
+
+// A sequence on a terminal chosen at random, and what is made for it
+// set from that terminal.
+Sequence StartSequence(Random& random, long index)
 {
-    Random random(Mix(seed) ^ Mix(uint64_t(index) + 0x5851f42d4c957f2dULL));
     Sequence s;
     s.index = index;
     s.terminal = OneOf(random, Terminals());
     making = Making{};
     making.ansi = s.terminal.type.rfind("h19", 0) != 0;
     making.utf8 = !s.terminal.lang.empty();
+    return s;
+}
+
+}  // namespace
+
+Sequence MakeSequence(uint64_t seed, long index)
+{
+    Random random(Mix(seed) ^ Mix(uint64_t(index) + 0x5851f42d4c957f2dULL));
+    Sequence s = StartSequence(random, index);
     making.undo_all = random.Chance(25);
     s.undo_all = making.undo_all;
     s.args = Arguments(random);
@@ -1120,12 +1132,7 @@ std::string Named(const std::string& command, const std::string& answer)
 Sequence MakeInputSequence(uint64_t seed, long index)
 {
     Random random(Mix(seed + 0x9e37) ^ Mix(uint64_t(index) + 0x2545f4914f6cdd1dULL));
-    Sequence s;
-    s.index = index;
-    s.terminal = OneOf(random, Terminals());
-    making = Making{};
-    making.ansi = s.terminal.type.rfind("h19", 0) != 0;
-    making.utf8 = !s.terminal.lang.empty();
+    Sequence s = StartSequence(random, index);
     s.args = random.Chance(50) ? std::vector<std::string>{"short.txt"} : std::vector<std::string>{};
     auto add = [&](const std::string& keys) { s.units.push_back({UnitKeys, keys}); };
     auto some_commands = [&]() {

@@ -15,6 +15,17 @@
 
 namespace {
 
+// The terminal shows every text row as the screen image holds it.
+void ExpectTextRowsShown(const TerminalScreen& model)
+{
+    for (int r = 0; r < screen_lines - 1; r++) {
+        std::string shown;
+        for (int c = 0; c < screen_columns; c++)
+            shown += CodeText(screen_image[r].cells[c].code);
+        EXPECT_EQ(model.text[size_t(r)], shown) << "row " << r;
+    }
+}
+
 class LineMoveChoiceTest : public DisplayTest {
 protected:
     void Check(const char* type, bool rows_alike, bool moves_lines)
@@ -42,12 +53,7 @@ protected:
                                     : bytes.find("\033[20M") != std::string::npos;
         EXPECT_EQ(moved, moves_lines);
         ASSERT_EQ(TerminalTrouble(model), "");
-        for (int r = 0; r < screen_lines - 1; r++) {
-            std::string shown;
-            for (int c = 0; c < screen_columns; c++)
-                shown += CodeText(screen_image[r].cells[c].code);
-            EXPECT_EQ(model.text[size_t(r)], shown) << "row " << r;
-        }
+        ExpectTextRowsShown(model);
     }
 };
 
@@ -109,12 +115,7 @@ protected:
         EXPECT_EQ(bytes.find(never_sent), std::string::npos) << bytes;
         EXPECT_NE(bytes.find(sent), std::string::npos) << bytes;
         ASSERT_EQ(TerminalTrouble(model), "");
-        for (int r = 0; r < screen_lines - 1; r++) {
-            std::string shown;
-            for (int c = 0; c < screen_columns; c++)
-                shown += CodeText(screen_image[r].cells[c].code);
-            EXPECT_EQ(model.text[size_t(r)], shown) << "row " << r;
-        }
+        ExpectTextRowsShown(model);
     }
 };
 
