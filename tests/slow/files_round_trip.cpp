@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "round_trip.h"
+#include "tests/runner/file_bytes.h"
 #include "tests/unit/temporary_directory.h"
 
 namespace fs = std::filesystem;
-using round_trip::ReadAll;
 using round_trip::RunEditor;
 using round_trip::WriteAll;
 
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, long>> skipped;
     for (const fs::path& file : files) {
         std::string original;
-        if (!ReadAll(file, original))
+        if (!ReadFileBytes(file, original))
             continue;
         if (const char* why = Unfit(original); *why != '\0') {
             bool counted = false;
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
         int status = RunEditor(program, work, fs::absolute(file).string(), keys);
         std::string copy;
         compared++;
-        if (status != 0 || !ReadAll(work / "copy.txt", copy) || copy != original) {
+        if (status != 0 || !ReadFileBytes(work / "copy.txt", copy) || copy != original) {
             failed++;
             std::cout << "DIFFERS: " << file.string() << " (exit status " << status << ", " << original.size()
                       << " bytes in, " << copy.size() << " out)\n";

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "round_trip.h"
+#include "tests/runner/file_bytes.h"
 #include "tests/unit/temporary_directory.h"
 
 namespace fs = std::filesystem;
-using round_trip::ReadAll;
 using round_trip::RunEditor;
 using round_trip::WriteAll;
 using namespace std::string_literals;
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
     // lines of any length and no line end at the end, as likely as not.
     for (const char* binary : {"/bin/true", "/usr/bin/true"}) {
         std::string bytes;
-        if (ReadAll(binary, bytes) && !bytes.empty()) {
+        if (ReadFileBytes(binary, bytes) && !bytes.empty()) {
             table.push_back({"system-binary", bytes});
             break;
         }
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
         WriteAll(work / "file.txt", row.bytes);
         int status = RunEditor(program, work, "file.txt", copy_keys, {{"TERM", "vt100"}});
         std::string copy;
-        if (status != 0 || !ReadAll(work / "copy.txt", copy) || copy != unchanged) {
+        if (status != 0 || !ReadFileBytes(work / "copy.txt", copy) || copy != unchanged) {
             failed++;
             std::cout << "DIFFERS unchanged: " << row.name << " (exit status " << status << ", "
                       << unchanged.size() << " bytes expected, " << copy.size() << " written)\n";
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
         status = RunEditor(program, work, "file.txt", edit_keys, {{"TERM", "vt100"}});
         std::string edited;
         std::string expected = AfterEdit(row.bytes);
-        if (status != 0 || !ReadAll(work / "file.txt", edited) || edited != expected) {
+        if (status != 0 || !ReadFileBytes(work / "file.txt", edited) || edited != expected) {
             failed++;
             std::cout << "DIFFERS edited: " << row.name << " (exit status " << status << ", " << expected.size()
                       << " bytes expected, " << edited.size() << " written)\n";

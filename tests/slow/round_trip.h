@@ -1,5 +1,5 @@
 // tests/slow/round_trip.h
-// What the round-trip suites share: a file's bytes whole, and the real
+// What the round-trip suites share: a file written whole, and the real
 // editor run on a file with keys typed on a terminal of its own (the
 // editor reads keys only from a terminal).
 #pragma once
@@ -15,23 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace round_trip {
-
-inline bool ReadAll(const std::filesystem::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
-    return true;
-}
 
 inline void WriteAll(const std::filesystem::path& path, const std::string& bytes)
 {

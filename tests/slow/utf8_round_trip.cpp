@@ -34,10 +34,10 @@
 #include <vector>
 
 #include "round_trip.h"
+#include "tests/runner/file_bytes.h"
 #include "tests/unit/temporary_directory.h"
 
 namespace fs = std::filesystem;
-using round_trip::ReadAll;
 using round_trip::WriteAll;
 
 namespace {
@@ -95,7 +95,7 @@ int System(const std::string& program, std::vector<fs::path> roots)
             break;
         // A file without its last line end gets one on writing, as the
         // editor's rule for any file has it: such files are left out.
-        if (!ReadAll(file, bytes) || bytes.empty() || bytes.back() != '\n' || bytes.find('\0') != std::string::npos ||
+        if (!ReadFileBytes(file, bytes) || bytes.empty() || bytes.back() != '\n' || bytes.find('\0') != std::string::npos ||
             !HoldsUtf8(bytes))
             continue;
         files.emplace_back(file, bytes);
@@ -115,7 +115,7 @@ int System(const std::string& program, std::vector<fs::path> roots)
         fs::remove(work / "copy.txt", error);
         int status = RunInUtf8(program, work, fs::absolute(file).string(), copy_keys);
         std::string copy;
-        if (status != 0 || !ReadAll(work / "copy.txt", copy) || copy != original) {
+        if (status != 0 || !ReadFileBytes(work / "copy.txt", copy) || copy != original) {
             failed++;
             std::cout << "DIFFERS: " << file.string() << " (exit status " << status << ", " << original.size()
                       << " bytes in, " << copy.size() << " out)\n";
@@ -169,13 +169,13 @@ int MalformedFiles(const std::string& program)
         WriteAll(work / "file.txt", row.bytes);
         int status = RunInUtf8(program, work, "file.txt", copy_keys);
         std::string copy;
-        if (status != 0 || !ReadAll(work / "copy.txt", copy) || copy != unchanged) {
+        if (status != 0 || !ReadFileBytes(work / "copy.txt", copy) || copy != unchanged) {
             failed++;
             std::cout << "DIFFERS unchanged: " << row.name << " (exit status " << status << ")\n";
         }
         status = RunInUtf8(program, work, "file.txt", row.keys);
         std::string edited;
-        if (status != 0 || !ReadAll(work / "file.txt", edited) || edited != row.expected) {
+        if (status != 0 || !ReadFileBytes(work / "file.txt", edited) || edited != row.expected) {
             failed++;
             std::cout << "DIFFERS edited: " << row.name << " (exit status " << status << ", " << row.expected.size()
                       << " bytes expected, " << edited.size() << " written)\n";
