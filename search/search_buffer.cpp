@@ -58,9 +58,9 @@ bool MatchLiteralLine(int start_index, Line* line, int direction)
 
 // A search over many lines reads their stored texts a large piece at a
 // time and looks there for a text every match must hold (the literal, or
-// the longest run of ordinary characters in a pattern), rather than copying each line out:
-// unedited lines lie one after another in the swap file, so most of a
-// file is a few long pieces.  A line is only ever taken as matching by
+// the longest run of ordinary characters in a pattern), rather than
+// copying each line out: unedited lines lie one after another in the
+// swap file, so most of a file is a few long pieces.  A line is only ever taken as matching by
 // the matcher itself, run on the line the piece's hit lies in: a hit
 // across two texts, or in bytes no line owns any more, is passed over.
 constexpr size_t scan_piece = 256 * 1024;
@@ -92,24 +92,21 @@ long long StoredAt(Line* line)
 // buffer; gives the line that ends the run, whose own text's end is not
 // known and is matched alone.  The point's line may hold typing the file
 // does not have, so a run never takes it in.
-Line* RunEnd(Line* first, int direction, Line* point_line, int* lines)
+Line* RunEnd(Line* first, int direction, Line* point_line)
 {
-    Line*     line = first;
-    long long start = StoredAt(first);
     if (first->text_address < 2)
         return first;
+    Line*     line = first;
+    long long start = StoredAt(first);
     for (;;) {
         Line* following = direction > 0 ? line->next : line->previous;
-        if (following == nullptr || following == point_line)
+        if (following == nullptr || following == point_line || following->text_address < 2)
             break;
         long long at = StoredAt(following);
-        if (following->text_address < 2)
-            break;
         if (direction > 0 ? at <= StoredAt(line) || at - start > scan_run_span
                           : at >= StoredAt(line) || start - at > scan_run_span)
             break;
         line = following;
-        ++*lines;
     }
     return line;
 }
@@ -231,12 +228,18 @@ const Position* Walk(int direction, Matcher match)
         line = line->previous;
         index = unlimited_line;  // its end
     }
+    auto found_on = [direction](Line* found) {
+        search_direction = direction;
+        search_result.line = found;
+        search_result.index = direction > 0 ? match_end : match_start;
+        return &search_result;
+    };
     match_work = 0;
     int lines = 0;
     while (line != nullptr) {
         if (scan_text != nullptr && line != buffer->point_line &&
             index == (direction > 0 ? 0 : unlimited_line)) {
-            Line* end = RunEnd(line, direction, buffer->point_line, &lines);
+            Line* end = RunEnd(line, direction, buffer->point_line);
             if (end != line) {
                 Line* found = nullptr;
                 if (direction > 0) {
@@ -246,12 +249,8 @@ const Position* Walk(int direction, Matcher match)
                 } else {
                     found = ScanBackward(end, line, match);
                 }
-                if (found != nullptr) {
-                    search_direction = direction;
-                    search_result.line = found;
-                    search_result.index = direction > 0 ? match_end : match_start;
-                    return &search_result;
-                }
+                if (found != nullptr)
+                    return found_on(found);
                 line = direction > 0 ? end : end->previous;
                 continue;
             }
@@ -261,12 +260,8 @@ const Position* Walk(int direction, Matcher match)
             match_work = 0;
             StopOnTypedAbort();
         }
-        if (match(index, line, direction)) {
-            search_direction = direction;
-            search_result.line = line;
-            search_result.index = direction > 0 ? match_end : match_start;
-            return &search_result;
-        }
+        if (match(index, line, direction))
+            return found_on(line);
         index = direction > 0 ? 0 : unlimited_line;
         line = direction > 0 ? line->next : line->previous;
     }
